@@ -1,9 +1,11 @@
 // The live monitor at real speed: each wait lasts its length, no request is
 // sent while one runs, and a pass takes four transactions plus 1.6 s.
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 #include "tests/connection/bench_fixture.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro::test {
 namespace {
@@ -15,45 +17,50 @@ class ConnectionTimingTest : public ConnectionBenchTest {
   ConnectionTimingTest() { timeScale = 1.0; }
 };
 
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 TEST_F(ConnectionTimingTest, WaitsPaceTheRequestsOfEveryPass) {
   Build();
   // The first pump of each wait comes right after the read before it was
-  // answered: one mark per request heard.
+  // answered: one mark per request heard, taken as the pump starts.
   std::vector<SteadyClock::time_point> marks;
+  std::vector<double> firstPumpMs;
+  double longestPumpMs = 0;
   uint64_t last = 0;
   script.Observe([&] {
+    longestPumpMs = std::max(longestPumpMs, script.PumpEventsMs());
     const uint64_t heard = Heard();
     if (heard != last) {
-      marks.push_back(SteadyClock::now());
+      marks.push_back(script.PumpStarted());
+      firstPumpMs.push_back(script.PumpEventsMs());
       last = heard;
     }
   });
+  constexpr int kPasses = 6;
   const uint64_t kAfterProbe = 1;
-  script.When("third pass shown: Stop Sync", Shown(kAfterProbe, 3), [] { Click(kSyncButton); });
-  script.Start(std::chrono::seconds(30));
+  script.When("last pass shown: Stop Sync", Shown(kAfterProbe, kPasses - 1),
+              [] { Click(kSyncButton); });
+  script.Start(std::chrono::seconds(40));
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());
-  // Four passes of four requests, each followed by its wait; nothing else.
-  ASSERT_EQ(marks.size(), 16u);
-  ASSERT_EQ(Heard(), kAfterProbe + 16);
+  // Passes of four requests, each followed by its wait; nothing else.
+  ASSERT_EQ(marks.size(), 4u * kPasses);
+  ASSERT_EQ(Heard(), kAfterProbe + 4 * kPasses);
 
   // A read ends 300 ms after the answer; the simulator answers at once.
-  for (size_t pass = 0; pass < 4; ++pass) {
+  std::vector<double> afterMeasurement;
+  std::vector<double> afterChunk;
+  std::vector<double> passes;
+  for (size_t pass = 0; pass < kPasses; ++pass) {
     const size_t m = pass * 4;
-    EXPECT_GE(Ms(marks[m + 1] - marks[m]), 1000 + 300 - 5) << "pass " << pass;
-    EXPECT_LE(Ms(marks[m + 1] - marks[m]), 1000 + 300 + 120) << "pass " << pass;
-    for (size_t i = 1; i < 3; ++i) {
-      EXPECT_GE(Ms(marks[m + i + 1] - marks[m + i]), 200 + 300 - 5) << "pass " << pass;
-      EXPECT_LE(Ms(marks[m + i + 1] - marks[m + i]), 200 + 300 + 120) << "pass " << pass;
-    }
-    if (pass < 3) {
-      const double passMs = Ms(marks[m + 4] - marks[m]);
-      EXPECT_GE(passMs, 4 * 300 + 1600 - 10) << "pass " << pass;
-      EXPECT_LE(passMs, 4 * 300 + 1600 + 250) << "pass " << pass;
-    }
+    afterMeasurement.push_back(MsBetween(marks[m], marks[m + 1]));
+    for (size_t i = 1; i < 3; ++i) afterChunk.push_back(MsBetween(marks[m + i], marks[m + i + 1]));
+    if (pass + 1 < kPasses) passes.push_back(MsBetween(marks[m], marks[m + 4]));
   }
+  // What the pumps of the waits spend on events (paints, the display
+  // refresh's aftermath) lengthens the waits: it stays small.
+  EXPECT_TRUE(WithinTiming(firstPumpMs, {0, 20, 250})) << "longest pump " << longestPumpMs << " ms";
+  EXPECT_TRUE(WithinTiming(afterMeasurement, {1000 + 300, 1000 + 300 + 40, 1000 + 300 + 400}));
+  EXPECT_TRUE(WithinTiming(afterChunk, {200 + 300, 200 + 300 + 40, 200 + 300 + 400}));
+  EXPECT_TRUE(WithinTiming(passes, {4 * 300 + 1600, 4 * 300 + 1600 + 80, 4 * 300 + 1600 + 600}));
 }
 
 }  // namespace

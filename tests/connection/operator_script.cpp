@@ -37,7 +37,11 @@ std::vector<std::string> OperatorScript::Pending() const {
 
 void OperatorScript::Pump() {
   ++pumps_;
+  pumpStarted_ = std::chrono::steady_clock::now();
   QCoreApplication::processEvents();
+  pumpEventsMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            pumpStarted_)
+                      .count();
   if (observer_) observer_();
   if (std::chrono::steady_clock::now() > deadline_) {
     if (!timedOut_) {

@@ -33,6 +33,10 @@ class OperatorScript {
   bool TimedOut() const { return timedOut_; }
   // How many times the event pump ran.
   long Pumps() const { return pumps_; }
+  // When the pump now running started, and how long its event processing
+  // took (what a paint or a handler adds to the wait it runs in).
+  std::chrono::steady_clock::time_point PumpStarted() const { return pumpStarted_; }
+  double PumpEventsMs() const { return pumpEventsMs_; }
 
  private:
   struct Step {
@@ -48,6 +52,8 @@ class OperatorScript {
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   bool timedOut_ = false;
   long pumps_ = 0;
+  std::chrono::steady_clock::time_point pumpStarted_{};
+  double pumpEventsMs_ = 0;
 };
 
 }  // namespace tavro::test

@@ -136,20 +136,5 @@ TEST_F(ModbusMasterTest, WriteRepliesMustAnswerSixteen) {
   }
 }
 
-TEST_F(ModbusMasterTest, AClosedOrVanishedPortGivesZeroAtOnce) {
-  StartPeer(test::UnplugOnRequest());
-  const auto start = test::SteadyClock::now();
-  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 32), 0);
-  EXPECT_LT(test::SteadyClock::now() - start, 200ms);
-  master.Close();
-  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 32), 0);
-  EXPECT_EQ(master.WriteRegister(1, reg::resetCommand, 1), 0);
-
-  test::PtyPair replacement;
-  ASSERT_TRUE(master.Open(replacement.slavePath(), 9600, 8, 0, 0));
-  test::ScriptedPeer healthy(replacement, test::HealthySlave());
-  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 2), 4);
-}
-
 }  // namespace
 }  // namespace tavro

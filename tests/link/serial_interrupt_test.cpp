@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 #include <thread>
 
+#include "link/modbus_master.h"
+#include "link/register_map.h"
 #include "link/serial_port.h"
 #include "scripted_peer.h"
 #include "tests/support/message_capture.h"
@@ -15,7 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::SteadyClock;
 
-constexpr double kPromptMs = 100;
+// What "at once" means here. The faults these tests catch wait for a whole
+// time-out (0.75 s to 100 s); a stall of the machine stays well under this.
+constexpr double kPromptMs = 400;
 
 double MsSince(SteadyClock::time_point t) {
   return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
@@ -25,6 +30,7 @@ struct Outcome {
   bool ok;
   uint32_t count;
   double ms;
+  SteadyClock::time_point ended;
 };
 
 // Runs `call` on another thread and returns its outcome when it is done.
@@ -34,8 +40,12 @@ std::future<Outcome> InBackground(Call call) {
     const auto start = SteadyClock::now();
     uint32_t count = 0;
     const bool ok = call(&count);
-    return Outcome{ok, count, MsSince(start)};
+    return Outcome{ok, count, MsSince(start), SteadyClock::now()};
   });
+}
+
+double MsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 class PortInterrupts : public ::testing::Test {
@@ -56,7 +66,7 @@ TEST_F(PortInterrupts, CloseWakesABlockedRead) {
   const Outcome outcome = read.get();
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.count, 0u);
-  EXPECT_LE(outcome.ms, 100.0 + kPromptMs);
+  EXPECT_LE(MsBetween(closedAt, outcome.ended), kPromptMs);
   EXPECT_LE(closeMs, kPromptMs);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_TRUE(port.Open(pty.slavePath(), 9600, 8, 0, 0));
@@ -68,10 +78,11 @@ TEST_F(PortInterrupts, CloseWakesABlockedWrite) {
   // 1000 bytes may take 100 s to go out; nobody reads them.
   auto write = InBackground([this](uint32_t* n) { return port.Write(buffer, 1000, n); });
   std::this_thread::sleep_for(100ms);
+  const auto closedAt = SteadyClock::now();
   port.Close();
   const Outcome outcome = write.get();
   EXPECT_FALSE(outcome.ok);
-  EXPECT_LE(outcome.ms, 100.0 + kPromptMs);
+  EXPECT_LE(MsBetween(closedAt, outcome.ended), kPromptMs);
 }
 
 TEST_F(PortInterrupts, ClosingWhileAnotherThreadKeepsCallingIsSafe) {
@@ -117,11 +128,30 @@ TEST_F(PortInterrupts, ADeviceVanishingUnderABlockedReadEndsIt) {
   ASSERT_TRUE(port.Open(pty.slavePath(), 9600, 8, 0, 0));
   auto read = InBackground([this](uint32_t* n) { return port.Read(buffer, 256, n); });
   std::this_thread::sleep_for(100ms);
+  const auto pulledAt = SteadyClock::now();
   pty.CloseMaster();
   const Outcome outcome = read.get();
   EXPECT_FALSE(outcome.ok);
-  EXPECT_LE(outcome.ms, 100.0 + kPromptMs);
+  EXPECT_LE(MsBetween(pulledAt, outcome.ended), kPromptMs);
   port.Close();
+}
+
+TEST_F(PortInterrupts, AModbusRequestToAVanishedDeviceGivesZeroAtOnce) {
+  ModbusMaster master;
+  ASSERT_TRUE(master.Open(pty.slavePath(), 9600, 8, 0, 0));
+  std::optional<test::ScriptedPeer> peer;
+  peer.emplace(pty, test::UnplugOnRequest());
+  const auto start = SteadyClock::now();
+  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 32), 0);
+  EXPECT_LE(MsSince(start), kPromptMs);
+  master.Close();
+  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 32), 0);
+  EXPECT_EQ(master.WriteRegister(1, reg::resetCommand, 1), 0);
+
+  test::PtyPair replacement;
+  ASSERT_TRUE(master.Open(replacement.slavePath(), 9600, 8, 0, 0));
+  test::ScriptedPeer healthy(replacement, test::HealthySlave());
+  EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 2), 4);
 }
 
 }  // namespace

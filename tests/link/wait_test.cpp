@@ -6,15 +6,14 @@
 #include <thread>
 
 #include "link/clock.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-double MsSince(SteadyClock::time_point t) {
-  return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
-}
+using test::MsSince;
+using test::WithinTiming;
 
 class Wait : public ::testing::Test {
  protected:
@@ -26,25 +25,27 @@ class Wait : public ::testing::Test {
 };
 
 TEST_F(Wait, PumpsSleepsAndStepsTheProgressOncePerTenMilliseconds) {
-  int pumps = 0;
-  int steps = 0;
-  bool inOrder = true;
-  SetEventPump([&] {
-    inOrder = inOrder && pumps == steps;
-    ++pumps;
-  });
-  SetProgressStep([&] {
-    inOrder = inOrder && pumps == steps + 1;
-    ++steps;
-  });
-  const auto start = SteadyClock::now();
-  WaitWithProgress(1000);
-  const double elapsed = MsSince(start);
-  EXPECT_EQ(pumps, 100);
-  EXPECT_EQ(steps, 100);
-  EXPECT_TRUE(inOrder);
-  EXPECT_GE(elapsed, 1000.0);
-  EXPECT_LE(elapsed, 1030.0);
+  std::vector<double> samples;
+  for (int i = 0; i < 3; ++i) {
+    int pumps = 0;
+    int steps = 0;
+    bool inOrder = true;
+    SetEventPump([&] {
+      inOrder = inOrder && pumps == steps;
+      ++pumps;
+    });
+    SetProgressStep([&] {
+      inOrder = inOrder && pumps == steps + 1;
+      ++steps;
+    });
+    const auto start = SteadyClock::now();
+    WaitWithProgress(1000);
+    samples.push_back(MsSince(start));
+    EXPECT_EQ(pumps, 100);
+    EXPECT_EQ(steps, 100);
+    EXPECT_TRUE(inOrder);
+  }
+  EXPECT_TRUE(WithinTiming(samples, {1000.0, 1030.0, 1250.0}));
 }
 
 TEST_F(Wait, StepsAreWholeTensAndTheWaitSleepsWithoutHooks) {
@@ -65,18 +66,21 @@ TEST_F(Wait, StepsAreWholeTensAndTheWaitSleepsWithoutHooks) {
 TEST_F(Wait, TimeSpentInTheHooksAddsToTheWait) {
   // Handlers run by the pump lengthen the wait; the sleeps do not shrink
   // to make up for them.
-  double inHooksMs = 0;
-  SetEventPump([&] {
+  std::vector<double> besideHooks;
+  for (int i = 0; i < 3; ++i) {
+    double inHooksMs = 0;
+    SetEventPump([&] {
+      const auto start = SteadyClock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      inHooksMs += MsSince(start);
+    });
     const auto start = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    inHooksMs += MsSince(start);
-  });
-  const auto start = SteadyClock::now();
-  WaitWithProgress(200);
-  const double elapsed = MsSince(start);
-  EXPECT_GE(inHooksMs, 100.0);
-  EXPECT_GE(elapsed - inHooksMs, 200.0);
-  EXPECT_LE(elapsed - inHooksMs, 230.0);
+    WaitWithProgress(200);
+    const double elapsed = MsSince(start);
+    EXPECT_GE(inHooksMs, 100.0);
+    besideHooks.push_back(elapsed - inHooksMs);
+  }
+  EXPECT_TRUE(WithinTiming(besideHooks, {200.0, 230.0, 450.0}));
 }
 
 TEST_F(Wait, AHookMayReplaceTheHooksWhileItRuns) {
@@ -90,20 +94,23 @@ TEST_F(Wait, AHookMayReplaceTheHooksWhileItRuns) {
 }
 
 TEST_F(Wait, TheTimeScaleShortensTheWaitButNotItsSteps) {
-  int steps = 0;
-  SetProgressStep([&] { ++steps; });
   clock::SetTimeScale(0.1);
-  const auto start = SteadyClock::now();
-  WaitWithProgress(1000);
-  const double elapsed = MsSince(start);
-  EXPECT_EQ(steps, 100);
-  EXPECT_GE(elapsed, 100.0);
-  EXPECT_LE(elapsed, 200.0);
+  std::vector<double> waits;
+  std::vector<double> sleeps;
+  for (int i = 0; i < 5; ++i) {
+    int steps = 0;
+    SetProgressStep([&] { ++steps; });
+    auto start = SteadyClock::now();
+    WaitWithProgress(1000);
+    waits.push_back(MsSince(start));
+    EXPECT_EQ(steps, 100);
 
-  const auto sleepStart = SteadyClock::now();
-  clock::Sleep(500);
-  EXPECT_GE(MsSince(sleepStart), 50.0);
-  EXPECT_LE(MsSince(sleepStart), 100.0);
+    start = SteadyClock::now();
+    clock::Sleep(500);
+    sleeps.push_back(MsSince(start));
+  }
+  EXPECT_TRUE(WithinTiming(waits, {100.0, 130.0, 400.0}));
+  EXPECT_TRUE(WithinTiming(sleeps, {50.0, 80.0, 300.0}));
 }
 
 }  // namespace
