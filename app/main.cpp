@@ -55,7 +55,7 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
     form3->setAttribute(Qt::WA_QuitOnClose, false);
     form1->SetAccessDialog(form3.get());
   }
-  CloseOnQuitSignals([window = form1.get()] { RunGuarded([window] { window->close(); }); });
+  CloseOnQuitSignals([window = form1.get()] { QuitProgram(*window); });
 
   const int status = app.exec();
   form3.reset();

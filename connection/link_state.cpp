@@ -8,11 +8,9 @@ bool modbusSyncActive = false;
 bool commSettingsChanged = false;
 bool hartMonitorStopped = true;
 unsigned consecutiveFailures = 0;
-bool programExiting = false;
 
 void ResetLinkStateForNewWindow() {
   modbusSyncActive = false;
-  programExiting = false;
   transmitterLink().Close();
 }
 

@@ -16,9 +16,6 @@ extern bool hartMonitorStopped;
 // Failed transmitter requests in a row, shared by the live monitor and the
 // parameter write; three end the operation and close the link.
 extern unsigned consecutiveFailures;
-// "Exit" was pressed: a monitor loop still on the stack returns at once
-// instead of finishing its pass.
-extern bool programExiting;
 
 // Run whenever the main window is built. The new window shows an idle
 // panel, so no monitor loop may keep running and the Modbus link is closed

@@ -6,6 +6,7 @@
 #include "connection/modbus_monitor.h"
 #include "connection/probe.h"
 #include "connection/strip_buttons.h"
+#include "link/shutdown.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
 
@@ -54,7 +55,9 @@ void ToggleModbusLink() {
     Disconnect();
     return;
   }
-  if (!OpenAndProbe()) return;
+  // Not while the program is ending (a "Sync" that changed the address
+  // would reconnect).
+  if (ShutdownRequested() || !OpenAndProbe()) return;
   modbusSyncActive = true;
   LockParameterFields();
   SetStripCaption(kModbusButton, kCaptionStop);

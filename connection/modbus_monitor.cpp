@@ -10,6 +10,7 @@
 #include "connection/strip_buttons.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
+#include "link/shutdown.h"
 #include "link/wait.h"
 #include "widgets/main_window_handles.h"
 
@@ -64,16 +65,18 @@ void ShowPass(bool& firstPass) {
 void RunModbusMonitor() {
   consecutiveFailures = 0;
   bool firstPass = true;
-  while (modbusSyncActive) {
+  // An ending program stops the loop after the request under way: the rest
+  // of the pass is not worth the wait.
+  while (modbusSyncActive && !ShutdownRequested()) {
     if (consecutiveFailures >= kGiveUpAfter) {
       GiveUp();
       return;
     }
     Poll(reg::kMeasurementFirst, reg::kMeasurementCount, kAfterMeasurementMs);
-    if (programExiting) return;
+    if (ShutdownRequested()) return;
     for (const Chunk& chunk : kConfigurationChunks) {
       Poll(chunk.first, chunk.count, kAfterConfigurationChunkMs);
-      if (programExiting) return;
+      if (ShutdownRequested()) return;
     }
     ShowPass(firstPass);
     ShowGauges(liveReadings());

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "link/shutdown.h"
+
 namespace tavro {
 namespace {
 
@@ -26,8 +28,9 @@ void ShowMessage(const std::string& text) {
     handler = Handler();
   }
   // The handler runs unlocked: a modal box may take its time, and it may
-  // show a message of its own.
-  if (handler) {
+  // show a message of its own. A program that is ending shows no modal
+  // box: nobody would dismiss it, and the settings wait behind it.
+  if (handler && !ShutdownRequested()) {
     handler(text);
   } else {
     std::fprintf(stderr, "%s\n", text.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the tool shows a modal message. The application installs a
 // handler that opens a modal box on the user-interface thread; tests install a
-// capture. Without a handler the text goes to standard error.
+// capture. Without a handler, and once the program is ending, the text goes
+// to standard error.
 #include <functional>
 #include <string>
 

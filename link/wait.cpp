@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "link/clock.h"
+#include "link/shutdown.h"
 
 namespace tavro {
 namespace {
@@ -57,8 +58,11 @@ void WaitWithProgress(int ms) {
   // next sleeps are shortened by what the earlier ones overslept, so that
   // the wait lasts its length plus only the time the hooks take.
   Ms overslept{0};
-  for (int i = 0; i < ms / 10; ++i) {
+  // A program that is ending waits for nothing: the caller's loop gets to
+  // its next checkpoint at once (the request may arrive in the pump).
+  for (int i = 0; i < ms / 10 && !ShutdownRequested(); ++i) {
     PumpEvents();
+    if (ShutdownRequested()) return;
     const auto before = SteadyClock::now();
     const Ms wanted = std::max(step - overslept, Ms{0});
     if (wanted > Ms{0}) std::this_thread::sleep_for(wanted);

@@ -18,6 +18,7 @@ void PumpEvents();
 void StepProgress();
 
 // Repeats ms / 10 times: pump events, sleep 10 ms (scaled), step progress.
+// Returns at once when the program is ending (link/shutdown.h).
 void WaitWithProgress(int ms);
 
 }  // namespace tavro

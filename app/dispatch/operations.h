@@ -60,6 +60,9 @@ struct Operations {
   Operation modbus_link;
   Operation sync;
   Operation exit_program;
+  // What "Exit" does short of closing the window: for a window that closes
+  // by other means (the window manager, a quit signal).
+  Operation begin_exit;
 
   // Run when the window is built: clears the link state that keeps a live
   // monitor running.

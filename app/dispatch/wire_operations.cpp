@@ -16,6 +16,7 @@ Operations WiredOperations() {
   ops.modbus_link = ToggleModbusLink;
   ops.sync = ToggleSync;
   ops.exit_program = ExitProgram;
+  ops.begin_exit = BeginExit;
   ops.reset_link_state = ResetLinkStateForNewWindow;
   ops.write_product_data = WriteProductData;
   ops.reset_transmitter = SendResetCommand;

@@ -1,6 +1,8 @@
 #include "app/main_window/tform1.h"
 
 #include <QChart>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <stdexcept>
 
@@ -13,6 +15,7 @@
 #include "app/main_window/parameter_page.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/globals.h"
+#include "link/shutdown.h"
 #include "widgets/error_guard.h"
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
@@ -74,6 +77,22 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() {
   RunGuarded([this] { FormDestroy(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // "Exit" has begun the exit already; any other close (the window manager,
+  // a quit signal) begins it here, so a loop on the stack below stops too.
+  RunGuarded([] {
+    if (const Operation& begin = operations().begin_exit) begin();
+  });
+  RequestShutdown();
+  for (QTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5}) timer->stop();
+  event->accept();
+  // The main window closing ends the program even when other windows are
+  // still up (the splash, a message box); queued, since a close may come
+  // from inside the application's own quit.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                            Qt::QueuedConnection);
 }
 
 void TForm1::Timer1Timer() { RunTimer(operations().timer1_tick, Timer1); }

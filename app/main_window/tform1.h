@@ -38,6 +38,10 @@ class TForm1 : public QWidget {
   QTimer Timer4;  // 1000 ms: stepped stage run
   QTimer Timer5;  // 1000 ms: monitor log
 
+ protected:
+  // Every close ends the program as "Exit" does, whoever asks for it.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void Timer1Timer();
   void Timer2Timer();

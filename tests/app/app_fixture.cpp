@@ -7,6 +7,7 @@
 #include "app/shell/globals.h"
 #include "link/live_readings.h"
 #include "link/port_names.h"
+#include "link/shutdown.h"
 #include "procedures/stage_settings.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
@@ -20,6 +21,10 @@ void ResetProgramState() {
   liveReadings() = LiveReadings{};
   operations() = WiredOperations();
   ClearPortNames();
+  ClearShutdownRequest();
+  // A closed window queues the application's quit; it must not end the
+  // next test's event loop.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void SendKey(QWidget* widget, bool press, int key, Qt::KeyboardModifiers modifiers,

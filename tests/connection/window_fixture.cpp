@@ -12,6 +12,7 @@
 #include "link/clock.h"
 #include "link/live_readings.h"
 #include "link/port_names.h"
+#include "link/shutdown.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
@@ -28,7 +29,10 @@ void ResetProgramState() {
   commSettingsChanged = false;
   hartMonitorStopped = true;
   consecutiveFailures = 0;
-  programExiting = false;
+  ClearShutdownRequest();
+  // A closed window queues the application's quit; it must not end the
+  // next test's event loop.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
   hartBranch() = HartBranch{};
   // The window's own wiring: the tests click the strip and the buttons.
   operations() = WiredOperations();

@@ -13,6 +13,7 @@
 #include "connection/sync.h"
 #include "connection/write_parameters.h"
 #include "link/port_names.h"
+#include "link/shutdown.h"
 #include "tests/connection/window_fixture.h"
 
 namespace tavro::test {
@@ -78,13 +79,18 @@ TEST_F(ConnectionWindowTest, ExitReleasesARunningHartMonitorAndClosesTheWindow) 
   EXPECT_EQ(released, 0);
   EXPECT_FALSE(form->isVisible());
 
+  EXPECT_TRUE(ShutdownRequested());
+
+  ClearShutdownRequest();  // as in a program started afresh
   form->show();
   hartMonitorStopped = false;
   modbusSyncActive = true;
   Click(kExitButton);
   EXPECT_EQ(released, 1);
   EXPECT_FALSE(modbusSyncActive);
-  EXPECT_TRUE(programExiting);
+  EXPECT_TRUE(ShutdownRequested());
+  Click(kExitButton);  // a second "Exit" begins nothing again
+  EXPECT_EQ(released, 1);
   EXPECT_FALSE(form->isVisible());
 }
 
