@@ -52,7 +52,9 @@ double ServoDrive::TargetLocked() const {
   const uint16_t high = registers_[kTargetHigh];
   const uint16_t low = registers_[kTargetLow];
   if (kind_ == StageKind::k4m) {
-    const auto tenths = static_cast<int16_t>(static_cast<uint16_t>(high * 1000u + low));
+    // Unsigned: the tool's 16-bit value reaches 6553.5 mm, past the table's
+    // 4000 mm; a negative position arrives as a far one.
+    const uint32_t tenths = uint32_t{high} * 1000u + low;
     return tenths / 10.0;
   }
   const int32_t pulses = int32_t{static_cast<int16_t>(high)} * 10000 + static_cast<int16_t>(low);

@@ -2,7 +2,7 @@
 // The servo drive of the 6 m or the 4 m table: a Modbus RTU slave (address 1)
 // with holding registers 0-2047. What the drive acts on:
 //   271/272  target: 6 m: pulses = (int16)271 x 10000 + (int16)272, 52 mm
-//            per 10000 pulses; 4 m: tenths of a mm = (int16)(271 x 1000 + 272)
+//            per 10000 pulses; 4 m: tenths of a mm = 271 x 1000 + 272, unsigned
 //   548      speed (stored; the bench's stage speed sets the pace)
 //   1031     control word: 0 servo off (the stage stops), bit 0 servo on,
 //            bit 8 rising: start the move to the target, bit 13 rising: home

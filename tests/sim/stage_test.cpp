@@ -56,13 +56,26 @@ TEST(SimSixMetreDrive, Moves52AndMinus225Millimetres) {
   EXPECT_EQ(sim.servoDrive()->Writes().back().reg, 1031);
 }
 
-TEST(SimFourMetreDrive, TenthsOfAMillimetreInSixteenBits) {
+TEST(SimFourMetreDrive, ReadsItsTargetAsUnsignedTenthsOfAMillimetre) {
   SimulatedBench sim(Stage(StageKind::k4m));
   RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
-  Move(line, 10, 0, 100);  // P = 10000: 1000 mm
-  EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 1000.0);
-  Move(line, 64, 536, 100);  // P = 64536 = -1000 as a signed word: -100 mm
-  EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), -100.0);
+  struct Case {
+    int distance;        // along the probe, as the tool is asked for it
+    double stageMm;      // where the table goes
+  };
+  // P = (distance - 225) x 10 as an unsigned 16-bit word. From 3502 mm on P
+  // passes 32767; a negative P wraps to a far target and the table runs to
+  // its end.
+  const Case cases[] = {{1225, 1000.0}, {3510, 3285.0}, {3800, 3575.0}, {3999, 3774.0}, {100, 4000.0}};
+  for (const Case& c : cases) {
+    const auto p = static_cast<uint16_t>((c.distance - 225) * 10);
+    Move(line, static_cast<uint16_t>(p / 1000), static_cast<uint16_t>(p % 1000), 100);
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), c.stageMm) << c.distance << " mm";
+    ASSERT_TRUE(test::WaitUntil([&] { return !sim.bench().StageMoving(); }));
+    if (c.stageMm < 4000.0) {
+      EXPECT_DOUBLE_EQ(sim.bench().TargetDistanceMm(), c.distance) << "the target reaches " << c.distance;
+    }
+  }
 }
 
 TEST(SimServoDriveSetUp, TakesEffectOnlyAfterAPowerCycle) {
