@@ -8,6 +8,7 @@ namespace {
 constexpr uint16_t kSetupRegister = 257;
 constexpr uint16_t kTargetHigh = 271;
 constexpr uint16_t kTargetLow = 272;
+constexpr uint16_t kSpeed = 548;
 constexpr uint16_t kControl = 1031;
 constexpr uint16_t kServoOnBit = 0x0001;
 constexpr uint16_t kStartBit = 0x0100;
@@ -69,8 +70,15 @@ void ServoDrive::ControlLocked(uint16_t previous, uint16_t value) {
   if (!IsSetUp(setupInEffect_) || (value & kServoOnBit) == 0) return;
   const bool start = (value & kStartBit) && !(previous & kStartBit);
   const bool home = (value & kHomeBit) && !(previous & kHomeBit);
-  if (home) bench_.MoveStageTo(0.0);
-  else if (start) bench_.MoveStageTo(TargetLocked());
+  if (home) {
+    bench_.MoveStageTo(0.0);
+  } else if (start) {
+    // Checked here, not left to the bench, so a tool that never sets the
+    // speed fails even against a bench whose speed is overridden.
+    const uint16_t speed = registers_[kSpeed];
+    if (speed == 0) bench_.StopStage();
+    else bench_.MoveStageTo(TargetLocked(), speed * ServoDrive::kMmPerSPerSpeedUnit);
+  }
 }
 
 void ServoDrive::PowerCycle() {

@@ -20,7 +20,7 @@ BenchOptions Stage(StageKind kind, bool setUp = true, double speed = 1e6) {
   options.registerPortNames = false;
   options.stageKind = kind;
   options.stageSetUp = setUp;
-  options.bench.stageSpeedMmPerS = speed;
+  options.bench.stageSpeedOverrideMmPerS = speed;
   return options;
 }
 
@@ -75,6 +75,20 @@ TEST(SimFourMetreDrive, ReadsItsTargetAsUnsignedTenthsOfAMillimetre) {
     if (c.stageMm < 4000.0) {
       EXPECT_DOUBLE_EQ(sim.bench().TargetDistanceMm(), c.distance) << "the target reaches " << c.distance;
     }
+  }
+}
+
+TEST(SimServoDriveSpeed, SpeedZeroHoldsTheTableAndHomingNeedsNoSpeed) {
+  for (StageKind kind : {StageKind::k6m, StageKind::k4m}) {
+    SimulatedBench sim(Stage(kind));
+    RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
+    sim.bench().PlaceStageAt(500.0);
+    Move(line, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 500.0) << "a move at speed 0 goes nowhere";
+    for (const auto& [reg, value] : std::vector<std::pair<uint16_t, uint16_t>>{{1031, 1}, {1031, 8193}}) {
+      ASSERT_EQ(line.Exchange(test::WriteOneRequest(1, reg, value), 8).size(), 8u);
+    }
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 0.0) << "homing runs at the drive's own speed";
   }
 }
 
