@@ -120,7 +120,9 @@ void ServoDrive::ClearWrites() {
 }
 
 FrameScan ServoDriveLine::Scan(std::span<const uint8_t> pending, const LineState& line) {
-  if (line.baud != kDriveBaud || line.oddParity) return FrameScan::Skip(pending.size());
+  // The drive checks both stop bits: from a line sending one, the next start
+  // bit lands on the second stop bit and the drive sees a framing error.
+  if (line.baud != kDriveBaud || line.oddParity || !line.twoStopBits) return FrameScan::Skip(pending.size());
   return ScanRtuRequest(pending);
 }
 

@@ -66,8 +66,9 @@ class ServoDrive : public RegisterBank {
   std::vector<DriveWrite> writes_;
 };
 
-// The drive's line: Modbus RTU at 9600 baud without parity (the tool opens
-// 8-N-2; the stop bits are not checked).
+// The drive's line: Modbus RTU at 9600 baud, 8-N-2; a line opened with one
+// stop bit or odd parity is not heard. Even parity and the data bits do not
+// show on a pty and pass.
 class ServoDriveLine : public LineProtocol {
  public:
   explicit ServoDriveLine(ServoDrive& drive) : drive_(drive) {}

@@ -114,8 +114,30 @@ TEST(SimServoDriveLine, AnswersOnlySlaveOneAtNineHundredAndSixtyBaud) {
   RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
   EXPECT_TRUE(line.Exchange(test::WriteOneRequest(2, 271, 1), 8, 100ms).empty());
   EXPECT_EQ(line.Exchange(test::ReadRequest(1, 2048, 1), 5), test::WithCrc({1, 0x83, 2}));
-  RawLine wrong(sim.DevicePath(Device::kStage), {19200});
-  EXPECT_TRUE(wrong.Exchange(test::WriteOneRequest(1, 271, 1), 8, 100ms).empty());
+}
+
+TEST(SimServoDriveLine, HearsOnly8N2) {
+  for (StageKind kind : {StageKind::k6m, StageKind::k4m}) {
+    SimulatedBench sim(Stage(kind));
+    const auto request = test::WriteOneRequest(1, 271, 1);
+    struct Case {
+      const char* what;
+      test::Framing framing;
+    };
+    const Case wrong[] = {{"8-N-1", {9600, false, false}},
+                          {"8-O-2", {9600, true, true}},
+                          {"19200 8-N-2", {19200, false, true}}};
+    for (const Case& c : wrong) {
+      const uint64_t discarded = sim.Stats(Device::kStage).discardedBytes;
+      RawLine line(sim.DevicePath(Device::kStage), c.framing);
+      EXPECT_TRUE(line.Exchange(request, 8, 100ms).empty()) << c.what;
+      // Dropped under this framing, not left for the next one.
+      EXPECT_TRUE(test::WaitUntil([&] { return sim.Stats(Device::kStage).discardedBytes >= discarded + 8; }));
+    }
+    EXPECT_EQ(sim.servoDrive()->Register(271), 0) << "nothing of it was taken";
+    RawLine right(sim.DevicePath(Device::kStage), kDriveFraming);
+    EXPECT_EQ(right.Exchange(request, 8), request) << "8-N-2, after the wrong ones";
+  }
 }
 
 TEST(SimAsciiController, MovesTo714StepsWithoutReplying) {
