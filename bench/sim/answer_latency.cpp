@@ -176,7 +176,7 @@ int main() {
   }
   {
     const int fd = OpenLine(transmitter, B1200, true);
-    results.push_back(Measure("HART 128, 25 words (67 B)", fd, HartRead(4128, 25), 67));
+    results.push_back(Measure("HART 128, 25 words (68 B)", fd, HartRead(4128, 25), 68));
     ::close(fd);
   }
   {
