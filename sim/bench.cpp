@@ -5,12 +5,26 @@
 
 namespace tavro::sim {
 
-Bench::Bench(BenchConfig config) : config_(config), moveStart_(Clock::now()) {}
+Bench::Bench(BenchConfig config) : config_(config), moveStart_(Clock::now()) {
+  moveSpeed_ = SpeedLocked();
+}
+
+double Bench::SpeedLocked() const {
+  if (config_.stageSpeedOverrideMmPerS > 0.0) return config_.stageSpeedOverrideMmPerS;
+  return std::max(0.0, moveAskedSpeed_.value_or(config_.stageSpeedMmPerS));
+}
+
+void Bench::RestartMoveLocked() {
+  const auto now = Clock::now();
+  moveFromMm_ = PositionLocked(now);
+  moveStart_ = now;
+  moveSpeed_ = SpeedLocked();
+}
 
 double Bench::PositionLocked(Clock::time_point now) const {
   const double elapsed = std::chrono::duration<double>(now - moveStart_).count();
   const double span = moveToMm_ - moveFromMm_;
-  const double covered = std::max(0.0, elapsed) * config_.stageSpeedMmPerS;
+  const double covered = std::max(0.0, elapsed) * moveSpeed_;
   if (covered >= std::fabs(span)) return moveToMm_;
   return moveFromMm_ + std::copysign(covered, span);
 }
@@ -39,12 +53,15 @@ bool Bench::StageMoving() const {
   return PositionLocked(Clock::now()) != moveToMm_;
 }
 
-void Bench::MoveStageTo(double positionMm) {
+void Bench::MoveStageTo(double positionMm, std::optional<double> speedMmPerS) {
   std::lock_guard lock(mutex_);
   const auto now = Clock::now();
   moveFromMm_ = PositionLocked(now);
-  moveToMm_ = Clamp(positionMm);
   moveStart_ = now;
+  moveAskedSpeed_ = speedMmPerS;
+  moveSpeed_ = SpeedLocked();
+  // At no speed the stage stays where it is instead of moving for ever.
+  moveToMm_ = moveSpeed_ > 0.0 ? Clamp(positionMm) : moveFromMm_;
 }
 
 void Bench::StopStage() {
@@ -72,15 +89,19 @@ void Bench::SetOffsetMm(double mm) {
 
 double Bench::StageSpeedMmPerS() const {
   std::lock_guard lock(mutex_);
-  return config_.stageSpeedMmPerS;
+  return moveSpeed_;
 }
 
 void Bench::SetStageSpeedMmPerS(double mmPerS) {
   std::lock_guard lock(mutex_);
-  const auto now = Clock::now();
-  moveFromMm_ = PositionLocked(now);
-  moveStart_ = now;
   config_.stageSpeedMmPerS = std::max(1e-3, mmPerS);
+  RestartMoveLocked();
+}
+
+void Bench::SetStageSpeedOverrideMmPerS(double mmPerS) {
+  std::lock_guard lock(mutex_);
+  config_.stageSpeedOverrideMmPerS = std::max(0.0, mmPerS);
+  RestartMoveLocked();
 }
 
 double Bench::TravelMm() const {

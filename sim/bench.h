@@ -6,12 +6,17 @@
 // it moves sees it where it is now. Thread-safe.
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace tavro::sim {
 
 struct BenchConfig {
   double offsetMm = 225.0;         // the tool's default "Motor Offset"
-  double stageSpeedMmPerS = 500.0;  // the longest 6 m move takes 12 s
+  // Moves whose controller names no speed: homing, the 2 m controller.
+  double stageSpeedMmPerS = 500.0;
+  // When above 0, every move runs at this speed whatever its controller
+  // asks for (tests that want moves over at once, a quick demo).
+  double stageSpeedOverrideMmPerS = 0.0;
   double travelMm = 6000.0;        // far end of the stage
   int wiredOutput = 1;             // 1 or 2; 0: the meter is not connected
   bool meterLeadsReversed = false; // the meter then reads the loop current negative
@@ -31,10 +36,12 @@ class Bench {
   // Where the current (or last) move ends.
   double StageDestinationMm() const;
   bool StageMoving() const;
-  // Starts a move from where the stage is now. The position is kept within
-  // [-offset, travel]: the target can neither pass the reference point nor
-  // leave the stage.
-  void MoveStageTo(double positionMm);
+  // Starts a move from where the stage is now, at `speedMmPerS` (without
+  // one: the bench's stage speed; the override, when set, wins over both;
+  // at speed 0 the stage stops).
+  // The position is kept within [-offset, travel]: the target can neither
+  // pass the reference point nor leave the stage.
+  void MoveStageTo(double positionMm, std::optional<double> speedMmPerS = std::nullopt);
   // Stops the stage where it is.
   void StopStage();
   // Puts the stage somewhere at once (tests, start-up).
@@ -42,9 +49,12 @@ class Bench {
 
   double OffsetMm() const;
   void SetOffsetMm(double mm);
+  // The speed of the current (or last) move.
   double StageSpeedMmPerS() const;
-  // A move under way continues from here at the new speed.
+  // Both take effect at once: a move under way continues from here at the
+  // speed they now give it.
   void SetStageSpeedMmPerS(double mmPerS);
+  void SetStageSpeedOverrideMmPerS(double mmPerS);
   double TravelMm() const;
   void SetTravelMm(double mm);
 
@@ -56,11 +66,15 @@ class Bench {
  private:
   double PositionLocked(Clock::time_point now) const;
   double Clamp(double positionMm) const;
+  double SpeedLocked() const;
+  void RestartMoveLocked();
 
   mutable std::mutex mutex_;
   BenchConfig config_;
   double moveFromMm_ = 0.0;
   double moveToMm_ = 0.0;
+  std::optional<double> moveAskedSpeed_;  // what the controller asked for
+  double moveSpeed_ = 0.0;                // what the stage runs at
   Clock::time_point moveStart_;
 };
 

@@ -15,6 +15,7 @@ constexpr uint8_t kClassLength = 69;
 constexpr uint8_t kClassTemperature = 64;
 
 struct Request {
+  size_t preambles;
   bool longAddress;
   std::span<const uint8_t> address;
   uint8_t command;
@@ -48,6 +49,7 @@ std::optional<Request> Parse(std::span<const uint8_t> frame) {
   while (i < frame.size() && frame[i] == 0xFF) ++i;
   if (i >= frame.size()) return std::nullopt;
   Request request;
+  request.preambles = i;
   request.longAddress = (frame[i] & 0x80) != 0;
   const size_t addressLength = request.longAddress ? 5 : 1;
   request.address = frame.subspan(i + 1, addressLength);
@@ -247,6 +249,9 @@ std::optional<std::vector<uint8_t>> AnswerHartRequest(std::span<const uint8_t> f
   const std::optional<Request> request = Parse(frame);
   if (!request) return std::nullopt;
   const HartIdentity identity = transmitter.Identity();
+  // The modem needs the preambles to lock onto the carrier: a request with
+  // fewer than the device asks for in its identity is never heard.
+  if (request->preambles < identity.requestPreambles) return std::nullopt;
   if (!ForUs(*request, identity, transmitter.Records())) return std::nullopt;
 
   Data data;

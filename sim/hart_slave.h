@@ -2,8 +2,9 @@
 // The transmitter as a HART slave: frames from the master (preambles,
 // delimiter 0x02 or 0x82, address, command, byte count, data, XOR checksum)
 // and the replies to command 0, the universal commands 1-3, 6-8, 12-20 and
-// 22, and the memory commands 128 and 129. Requests for another address get
-// no reply; unknown commands get response code 64.
+// 22, and the memory commands 128 and 129. Requests for another address, or
+// with fewer preambles than the identity's minimum, get no reply; unknown
+// commands get response code 64.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -8,6 +8,7 @@ namespace {
 constexpr uint16_t kSetupRegister = 257;
 constexpr uint16_t kTargetHigh = 271;
 constexpr uint16_t kTargetLow = 272;
+constexpr uint16_t kSpeed = 548;
 constexpr uint16_t kControl = 1031;
 constexpr uint16_t kServoOnBit = 0x0001;
 constexpr uint16_t kStartBit = 0x0100;
@@ -52,7 +53,9 @@ double ServoDrive::TargetLocked() const {
   const uint16_t high = registers_[kTargetHigh];
   const uint16_t low = registers_[kTargetLow];
   if (kind_ == StageKind::k4m) {
-    const auto tenths = static_cast<int16_t>(static_cast<uint16_t>(high * 1000u + low));
+    // Unsigned: the tool's 16-bit value reaches 6553.5 mm, past the table's
+    // 4000 mm; a negative position arrives as a far one.
+    const uint32_t tenths = uint32_t{high} * 1000u + low;
     return tenths / 10.0;
   }
   const int32_t pulses = int32_t{static_cast<int16_t>(high)} * 10000 + static_cast<int16_t>(low);
@@ -67,8 +70,15 @@ void ServoDrive::ControlLocked(uint16_t previous, uint16_t value) {
   if (!IsSetUp(setupInEffect_) || (value & kServoOnBit) == 0) return;
   const bool start = (value & kStartBit) && !(previous & kStartBit);
   const bool home = (value & kHomeBit) && !(previous & kHomeBit);
-  if (home) bench_.MoveStageTo(0.0);
-  else if (start) bench_.MoveStageTo(TargetLocked());
+  if (home) {
+    bench_.MoveStageTo(0.0);
+  } else if (start) {
+    // Checked here, not left to the bench, so a tool that never sets the
+    // speed fails even against a bench whose speed is overridden.
+    const uint16_t speed = registers_[kSpeed];
+    if (speed == 0) bench_.StopStage();
+    else bench_.MoveStageTo(TargetLocked(), speed * ServoDrive::kMmPerSPerSpeedUnit);
+  }
 }
 
 void ServoDrive::PowerCycle() {
@@ -110,7 +120,9 @@ void ServoDrive::ClearWrites() {
 }
 
 FrameScan ServoDriveLine::Scan(std::span<const uint8_t> pending, const LineState& line) {
-  if (line.baud != kDriveBaud || line.oddParity) return FrameScan::Skip(pending.size());
+  // The drive checks both stop bits: from a line sending one, the next start
+  // bit lands on the second stop bit and the drive sees a framing error.
+  if (line.baud != kDriveBaud || line.oddParity || !line.twoStopBits) return FrameScan::Skip(pending.size());
   return ScanRtuRequest(pending);
 }
 

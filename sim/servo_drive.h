@@ -2,8 +2,10 @@
 // The servo drive of the 6 m or the 4 m table: a Modbus RTU slave (address 1)
 // with holding registers 0-2047. What the drive acts on:
 //   271/272  target: 6 m: pulses = (int16)271 x 10000 + (int16)272, 52 mm
-//            per 10000 pulses; 4 m: tenths of a mm = (int16)(271 x 1000 + 272)
-//   548      speed (stored; the bench's stage speed sets the pace)
+//            per 10000 pulses; 4 m: tenths of a mm = 271 x 1000 + 272, unsigned
+//   548      speed of the moves started from now on, kMmPerSPerSpeedUnit
+//            mm/s per unit; 0 holds the table. Homing runs at the bench's
+//            stage speed.
 //   1031     control word: 0 servo off (the stage stops), bit 0 servo on,
 //            bit 8 rising: start the move to the target, bit 13 rising: home
 //   257      set-up state: a written value takes effect only at the next
@@ -29,6 +31,10 @@ class ServoDrive : public RegisterBank {
  public:
   static constexpr uint8_t kSlaveAddress = 1;
   static constexpr uint16_t kRegisterCount = 2048;
+  // The tool's speeds 100 (4 m) and 150 (6 m) cross a whole table in about
+  // 10 s, the settling wait it uses by default; its stepping speed 1000
+  // makes a 250 mm step take 60 ms.
+  static constexpr double kMmPerSPerSpeedUnit = 4.0;
 
   // `setUp`: the drive comes out of the box already set up (257 reads 1).
   ServoDrive(Bench& bench, StageKind kind, bool setUp = true);
@@ -60,8 +66,9 @@ class ServoDrive : public RegisterBank {
   std::vector<DriveWrite> writes_;
 };
 
-// The drive's line: Modbus RTU at 9600 baud without parity (the tool opens
-// 8-N-2; the stop bits are not checked).
+// The drive's line: Modbus RTU at 9600 baud, 8-N-2; a line opened with one
+// stop bit or odd parity is not heard. Even parity and the data bits do not
+// show on a pty and pass.
 class ServoDriveLine : public LineProtocol {
  public:
   explicit ServoDriveLine(ServoDrive& drive) : drive_(drive) {}

@@ -13,7 +13,8 @@ const char* const kSimUsage =
     "SIGUSR1 power-cycles the stage controller.\n"
     "  --stage 6m|4m|2m           motion stage kind (6m)\n"
     "  --offset MM                stage zero to the transmitter's reference point (225)\n"
-    "  --speed MM_PER_S           stage speed (500)\n"
+    "  --speed MM_PER_S           every stage move at this speed (default: the drive's speed\n"
+    "                             register x 4 mm/s; homing and the 2 m table 500)\n"
     "  --wired-output 0|1|2       current output wired to the multimeter (1)\n"
     "  --reversed-leads           the multimeter's leads are swapped (negative readings)\n"
     "  --transmitter-port NAME    port name of the transmitter (COM1)\n"
@@ -82,7 +83,7 @@ bool ParseSimCommandLine(int argc, const char* const* argv, SimCommandLine& out,
     } else if (option == "--offset" || option == "--speed") {
       const auto number = Then(value(), [](std::string_view t) { return Number<double>(t); });
       if (!number || (option == "--speed" && *number <= 0)) return fail("expects a number");
-      (option == "--offset" ? out.options.bench.offsetMm : out.options.bench.stageSpeedMmPerS) = *number;
+      (option == "--offset" ? out.options.bench.offsetMm : out.options.bench.stageSpeedOverrideMmPerS) = *number;
     } else if (option == "--wired-output") {
       const auto output = Then(value(), [](std::string_view t) { return Number<int>(t); });
       if (!output || *output < 0 || *output > 2) return fail("expects 0, 1 or 2");

@@ -28,12 +28,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 5.0;
 constexpr int kRequests = 1000;
 
-int OpenLine(const std::string& path, speed_t speed, bool odd) {
+int OpenLine(const std::string& path, speed_t speed, bool odd, bool twoStopBits = false) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   termios tio{};
   tcgetattr(fd, &tio);
   cfmakeraw(&tio);
-  tio.c_cflag |= CLOCAL | CREAD | (odd ? PARENB | PARODD : 0);
+  tio.c_cflag |= CLOCAL | CREAD | (odd ? PARENB | PARODD : 0) | (twoStopBits ? CSTOPB : 0);
   cfsetispeed(&tio, speed);
   cfsetospeed(&tio, speed);
   tcsetattr(fd, TCSANOW, &tio);
@@ -176,11 +176,11 @@ int main() {
   }
   {
     const int fd = OpenLine(transmitter, B1200, true);
-    results.push_back(Measure("HART 128, 25 words (67 B)", fd, HartRead(4128, 25), 67));
+    results.push_back(Measure("HART 128, 25 words (68 B)", fd, HartRead(4128, 25), 68));
     ::close(fd);
   }
   {
-    const int fd = OpenLine(sim.DevicePath(tavro::sim::Device::kStage), B9600, false);
+    const int fd = OpenLine(sim.DevicePath(tavro::sim::Device::kStage), B9600, false, true);  // 8-N-2
     std::vector<uint8_t> write{1, 6, 0x01, 0x10, 0x00, 0x01};  // 272 := 1
     const uint16_t crc = tavro::Crc16(write.data(), write.size());
     write.push_back(static_cast<uint8_t>(crc));

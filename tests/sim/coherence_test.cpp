@@ -28,7 +28,7 @@ std::vector<uint16_t> FloatWords(float value) {
 
 BenchOptions FastStage() {
   BenchOptions options;
-  options.bench.stageSpeedMmPerS = 1e6;
+  options.bench.stageSpeedOverrideMmPerS = 1e6;
   return options;
 }
 

@@ -1,6 +1,7 @@
 // The transmitter as a HART slave at 1200 baud, odd parity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "link/register_map.h"
@@ -30,6 +31,16 @@ std::vector<uint8_t> LongRequest(uint8_t command, const std::vector<uint8_t>& da
   frame.push_back(HartChecksum(std::span(frame).subspan(5)));
   return frame;
 }
+
+// The same frame behind `count` preambles.
+std::vector<uint8_t> WithPreambles(const std::vector<uint8_t>& frame, size_t count) {
+  std::vector<uint8_t> out(count, 0xFF);
+  auto body = std::find_if(frame.begin(), frame.end(), [](uint8_t b) { return b != 0xFF; });
+  out.insert(out.end(), body, frame.end());
+  return out;
+}
+
+const std::vector<uint8_t> kIdentify{0x02, 0x80, 0x00, 0x00, 0x82};  // command 0, no preambles
 
 // Reply data (after the two status bytes) of a long-frame reply with 5
 // preambles; empty when the frame is not sound.
@@ -179,6 +190,34 @@ TEST_F(SimHart, RepliesWithThePreamblesOfTheIdentity) {
   const auto reply = line.ReadReply();
   ASSERT_FALSE(reply.empty());
   EXPECT_EQ(reply[0], 0x86);
+}
+
+TEST_F(SimHart, HearsOnlyRequestsWithTheMinimumOfPreambles) {
+  const auto read = LongRequest(128, {0x10, 0xBD, 0x00, 0x01});
+  for (size_t preambles : {0, 2, 4}) {
+    line.Write(WithPreambles(kIdentify, preambles));
+    EXPECT_TRUE(line.ReadUntilQuiet(80ms).empty()) << "command 0 behind " << preambles << " preambles";
+    line.Write(WithPreambles(read, preambles));
+    EXPECT_TRUE(line.ReadUntilQuiet(80ms).empty()) << "command 128 behind " << preambles << " preambles";
+  }
+  for (size_t preambles : {5, 8}) {
+    line.Write(WithPreambles(kIdentify, preambles));
+    EXPECT_EQ(line.ReadReply().size(), 34u) << "command 0 behind " << preambles << " preambles";
+    line.Write(WithPreambles(read, preambles));
+    EXPECT_EQ(Decode(line.ReadReply()).responseCode, 0) << "command 128 behind " << preambles << " preambles";
+  }
+
+  // A device that asks for none says so in its identity and hears a bare frame.
+  HartIdentity identity = sim.transmitter().Identity();
+  identity.requestPreambles = 0;
+  sim.transmitter().SetIdentity(identity);
+  line.Write(kIdentify);
+  const auto reply = line.ReadReply();
+  ASSERT_EQ(reply.size(), 34u);
+  // Data after 5 preambles, delimiter, address, command, count, 2 status bytes.
+  EXPECT_EQ(reply[11 + 3], 0) << "minimum request preambles of the identity";
+  line.Write(WithPreambles(read, 0));
+  EXPECT_EQ(Decode(line.ReadReply()).responseCode, 0);
 }
 
 TEST(SimHartPackedAscii, PacksAndUnpacksSixBitCodes) {

@@ -20,7 +20,7 @@ BenchOptions Stage(StageKind kind, bool setUp = true, double speed = 1e6) {
   options.registerPortNames = false;
   options.stageKind = kind;
   options.stageSetUp = setUp;
-  options.bench.stageSpeedMmPerS = speed;
+  options.bench.stageSpeedOverrideMmPerS = speed;
   return options;
 }
 
@@ -56,13 +56,40 @@ TEST(SimSixMetreDrive, Moves52AndMinus225Millimetres) {
   EXPECT_EQ(sim.servoDrive()->Writes().back().reg, 1031);
 }
 
-TEST(SimFourMetreDrive, TenthsOfAMillimetreInSixteenBits) {
+TEST(SimFourMetreDrive, ReadsItsTargetAsUnsignedTenthsOfAMillimetre) {
   SimulatedBench sim(Stage(StageKind::k4m));
   RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
-  Move(line, 10, 0, 100);  // P = 10000: 1000 mm
-  EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 1000.0);
-  Move(line, 64, 536, 100);  // P = 64536 = -1000 as a signed word: -100 mm
-  EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), -100.0);
+  struct Case {
+    int distance;        // along the probe, as the tool is asked for it
+    double stageMm;      // where the table goes
+  };
+  // P = (distance - 225) x 10 as an unsigned 16-bit word. From 3502 mm on P
+  // passes 32767; a negative P wraps to a far target and the table runs to
+  // its end.
+  const Case cases[] = {{1225, 1000.0}, {3510, 3285.0}, {3800, 3575.0}, {3999, 3774.0}, {100, 4000.0}};
+  for (const Case& c : cases) {
+    const auto p = static_cast<uint16_t>((c.distance - 225) * 10);
+    Move(line, static_cast<uint16_t>(p / 1000), static_cast<uint16_t>(p % 1000), 100);
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), c.stageMm) << c.distance << " mm";
+    ASSERT_TRUE(test::WaitUntil([&] { return !sim.bench().StageMoving(); }));
+    if (c.stageMm < 4000.0) {
+      EXPECT_DOUBLE_EQ(sim.bench().TargetDistanceMm(), c.distance) << "the target reaches " << c.distance;
+    }
+  }
+}
+
+TEST(SimServoDriveSpeed, SpeedZeroHoldsTheTableAndHomingNeedsNoSpeed) {
+  for (StageKind kind : {StageKind::k6m, StageKind::k4m}) {
+    SimulatedBench sim(Stage(kind));
+    RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
+    sim.bench().PlaceStageAt(500.0);
+    Move(line, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 500.0) << "a move at speed 0 goes nowhere";
+    for (const auto& [reg, value] : std::vector<std::pair<uint16_t, uint16_t>>{{1031, 1}, {1031, 8193}}) {
+      ASSERT_EQ(line.Exchange(test::WriteOneRequest(1, reg, value), 8).size(), 8u);
+    }
+    EXPECT_DOUBLE_EQ(sim.bench().StageDestinationMm(), 0.0) << "homing runs at the drive's own speed";
+  }
 }
 
 TEST(SimServoDriveSetUp, TakesEffectOnlyAfterAPowerCycle) {
@@ -87,8 +114,30 @@ TEST(SimServoDriveLine, AnswersOnlySlaveOneAtNineHundredAndSixtyBaud) {
   RawLine line(sim.DevicePath(Device::kStage), kDriveFraming);
   EXPECT_TRUE(line.Exchange(test::WriteOneRequest(2, 271, 1), 8, 100ms).empty());
   EXPECT_EQ(line.Exchange(test::ReadRequest(1, 2048, 1), 5), test::WithCrc({1, 0x83, 2}));
-  RawLine wrong(sim.DevicePath(Device::kStage), {19200});
-  EXPECT_TRUE(wrong.Exchange(test::WriteOneRequest(1, 271, 1), 8, 100ms).empty());
+}
+
+TEST(SimServoDriveLine, HearsOnly8N2) {
+  for (StageKind kind : {StageKind::k6m, StageKind::k4m}) {
+    SimulatedBench sim(Stage(kind));
+    const auto request = test::WriteOneRequest(1, 271, 1);
+    struct Case {
+      const char* what;
+      test::Framing framing;
+    };
+    const Case wrong[] = {{"8-N-1", {9600, false, false}},
+                          {"8-O-2", {9600, true, true}},
+                          {"19200 8-N-2", {19200, false, true}}};
+    for (const Case& c : wrong) {
+      const uint64_t discarded = sim.Stats(Device::kStage).discardedBytes;
+      RawLine line(sim.DevicePath(Device::kStage), c.framing);
+      EXPECT_TRUE(line.Exchange(request, 8, 100ms).empty()) << c.what;
+      // Dropped under this framing, not left for the next one.
+      EXPECT_TRUE(test::WaitUntil([&] { return sim.Stats(Device::kStage).discardedBytes >= discarded + 8; }));
+    }
+    EXPECT_EQ(sim.servoDrive()->Register(271), 0) << "nothing of it was taken";
+    RawLine right(sim.DevicePath(Device::kStage), kDriveFraming);
+    EXPECT_EQ(right.Exchange(request, 8), request) << "8-N-2, after the wrong ones";
+  }
 }
 
 TEST(SimAsciiController, MovesTo714StepsWithoutReplying) {

@@ -109,7 +109,7 @@ TEST(SimTavroSimCommand, PowerCyclesAFreshDriveOnSigusr1) {
     if (line.rfind("COM2=", 0) == 0) stage = line.substr(5);
   }
   ASSERT_FALSE(stage.empty());
-  test::RawLine drive(stage);
+  test::RawLine drive(stage, {9600, false, true});  // 8-N-2
   const auto read257 = test::ReadRequest(1, 257, 1);
   EXPECT_EQ(drive.Exchange(read257, 7), test::WithCrc({1, 3, 2, 0, 0}));
   EXPECT_EQ(drive.Exchange(test::WriteOneRequest(1, 257, 1), 8).size(), 8u);
