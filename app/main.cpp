@@ -17,7 +17,7 @@
 #include "app/shell/tform2.h"
 #include "link/message_box.h"
 #include "link/port_names.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/shell/startup.h"
 #include "app/shell/tform2.h"
 #include "link/message_box.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 #include "widgets/skin.h"
 
 namespace {

@@ -10,8 +10,11 @@ namespace tavro {
 using Hook = std::function<void()>;
 
 // Processes all pending user-interface events (handlers may run inside).
+// User-interface thread only: the installed pump does nothing elsewhere.
 void SetEventPump(Hook pump);
 // Advances the progress bar by one, back to its minimum at its maximum.
+// The bar is a widget: from another thread the installed step is handed
+// over to the user-interface thread without waiting.
 void SetProgressStep(Hook step);
 
 void PumpEvents();

@@ -10,7 +10,7 @@
 #include "app/shell/desktop.h"
 #include "app/shell/globals.h"
 #include "app/shell/picture_window.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 #include "widgets/window_shape.h"
 
 namespace tavro {

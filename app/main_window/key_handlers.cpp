@@ -5,7 +5,7 @@
 
 #include "app/dispatch/dispatcher.h"
 #include "app/rules/key_filter.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/tag.h"
 

@@ -16,7 +16,7 @@
 #include "app/settings/window_settings.h"
 #include "app/shell/globals.h"
 #include "link/shutdown.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
 

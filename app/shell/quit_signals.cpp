@@ -9,7 +9,7 @@
 
 #include "app/dispatch/operations.h"
 #include "link/shutdown.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 
 namespace tavro {
 namespace {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/shell/modal_message.h"
+#include "app/shell/ui_thread.h"
 #include "link/message_box.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
@@ -12,9 +13,9 @@ namespace tavro {
 
 void InstallApplicationHooks() {
   InstallFonts();
-  SetMessageHandler(ShowModalMessage);
-  SetEventPump([] { QCoreApplication::processEvents(); });
-  SetProgressStep([] { StepProgressBar(); });
+  SetMessageHandler(HandedToUiThread(ShowModalMessage));
+  SetEventPump(OnlyOnUiThread([] { QCoreApplication::processEvents(); }));
+  SetProgressStep(HandedToUiThread([] { StepProgressBar(); }));
 }
 
 }  // namespace tavro

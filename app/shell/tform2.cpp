@@ -2,7 +2,7 @@
 
 #include "app/shell/desktop.h"
 #include "app/shell/picture_window.h"
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 
 namespace tavro {
 

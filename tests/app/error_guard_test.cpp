@@ -1,4 +1,4 @@
-#include "widgets/error_guard.h"
+#include "app/shell/error_guard.h"
 
 #include <stdexcept>
 

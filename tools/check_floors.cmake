@@ -1,0 +1,60 @@
+# Fails on an include that runs up a floor: each folder may use the folders
+# below it, never one above; sim/ uses only the line helpers of link/, and
+# only app/ starts the simulated bench, through its public header.
+#   cmake -DROOT=<source tree> -P tools/check_floors.cmake
+# Tests and benchmarks may include anything and are not checked.
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_floors.cmake")
+endif()
+
+# Folder: what its quoted includes may name (a folder, or one header).
+# The subsystems share a floor; among them a later one may use an earlier
+# one (the order in which they build on each other), never the reverse.
+set(allowed_link       link/)
+set(allowed_widgets    widgets/ link/)
+set(allowed_connection connection/ widgets/ link/)
+set(allowed_hart       hart/ connection/ widgets/ link/)
+set(allowed_echo       echo/ connection/ widgets/ link/)
+set(allowed_reports    reports/ echo/ connection/ widgets/ link/)
+set(allowed_procedures procedures/ reports/ echo/ connection/ widgets/ link/)
+set(allowed_app        app/ procedures/ reports/ echo/ hart/ connection/ widgets/ link/
+                       sim/simulated_bench.h)
+set(allowed_sim        sim/ link/crc16.h link/enum_lists.h link/live_readings.h
+                       link/port_names.h link/register_map.h)
+set(allowed_tools      tools/ widgets/ link/)
+set(checked_folders link widgets connection hart echo reports procedures app sim tools)
+set(known_folders ${checked_folders} tests bench)
+
+set(violations "")
+foreach(folder IN LISTS checked_folders)
+  file(GLOB_RECURSE sources RELATIVE ${ROOT}
+       ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.cc)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      string(REGEX MATCH "^[^/]+" top "${included}")
+      if(NOT included MATCHES "/" OR NOT top IN_LIST known_folders)
+        continue()  # a header beside the source, or a library's
+      endif()
+      set(ok FALSE)
+      foreach(prefix IN LISTS allowed_${folder})
+        string(LENGTH "${prefix}" length)
+        string(SUBSTRING "${included}" 0 ${length} head)
+        if(head STREQUAL prefix)
+          set(ok TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT ok)
+        string(APPEND violations "  ${source}: #include \"${included}\"\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes that run up a floor or out of the allowed set:\n${violations}")
+endif()
+message(STATUS "floors: every include stays on its floor or below")
