@@ -6,14 +6,9 @@
 #include <QString>
 
 #include "widgets/main_window_handles.h"
+#include "widgets/strip_captions.h"
 
 namespace tavro {
-
-inline const QString kCaptionHart = QStringLiteral("Hart");
-inline const QString kCaptionModbus = QStringLiteral("Modbus");
-inline const QString kCaptionStop = QStringLiteral("Stop");
-inline const QString kCaptionSync = QStringLiteral("Sync");
-inline const QString kCaptionStopSync = QStringLiteral("Stop Sync");
 
 QString StripCaption(StripButton button);
 void SetStripCaption(StripButton button, const QString& caption);

@@ -8,6 +8,7 @@
 #include "widgets/fonts.h"
 #include "widgets/press_effect.h"
 #include "widgets/skin.h"
+#include "widgets/strip_captions.h"
 #include "widgets/tag.h"
 #include "widgets/three_slice.h"
 #include "widgets/window_shape.h"
@@ -35,7 +36,6 @@ const char* const kFrameFiles[10] = {
     "style/logo.bmp",
 };
 
-const char* const kButtonCaptions[4] = {"Hart", "Modbus", "Sync", "Exit"};
 const char* const kBaudRates[8] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 
 constexpr int kStripComboWidth = 70;
@@ -201,7 +201,7 @@ vx_background::vx_background(QWidget* dressed) : window(dressed) {
     button_pictures[i]->move(left, row - 6);
     SetTag(button_pictures[i], i);
     button_captions[i] = new ClickableLabel(window);
-    button_captions[i]->setText(QString::fromUtf8(kButtonCaptions[i]));
+    button_captions[i]->setText(kStripStartCaptions[i]);
     button_captions[i]->setFont(SkinFont(QStringLiteral("Calibri"), 12, true));
     QPalette palette = button_captions[i]->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
