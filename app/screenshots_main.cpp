@@ -9,7 +9,7 @@
 
 #include "app/access/tform3.h"
 #include "app/main_window/tform1.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "app/shell/startup.h"
 #include "app/shell/tform2.h"
 #include "link/message_box.h"
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     ok = false;
   });
   RunGuarded([&] {
-    engineering_mode = false;
+    shellState().engineering_mode = false;
     ok = SaveMainWindow(folder, "normal", 2) && ok;
-    engineering_mode = true;
+    shellState().engineering_mode = true;
     ok = SaveMainWindow(folder, "engineering", 4) && ok;
     TForm1 owner;
     TForm2 splash(&owner);

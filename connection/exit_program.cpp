@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "connection/hart_branch.h"
 #include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "link/shutdown.h"
@@ -12,15 +11,12 @@ namespace tavro {
 
 void BeginExit() {
   if (ShutdownRequested()) return;  // a second signal or close changes nothing
-  if (!hartMonitorStopped && hartBranch().releaseMonitorOnExit) {
-    hartBranch().releaseMonitorOnExit();
-  }
   modbusSyncActive = false;
   RequestShutdown();
   // Only the user-interface thread makes requests on the Modbus link, and it
   // is in no transaction while it handles this: a loop below us finds the
-  // link closed at its next checkpoint and returns. The HART monitor was
-  // released above and ends when its port closes.
+  // link closed at its next checkpoint and returns. A HART monitor thread
+  // was released by the strip's handler first and ends when its port closes.
   transmitterLink().Close();
   hartModemPort().Close();
 }
@@ -29,7 +25,7 @@ void ExitProgram() {
   BeginExit();
   // Closing only hides the window: a monitor loop may still be on the stack
   // below this handler, and the window is destroyed after it has returned.
-  if (ClickableLabel* exitCaption = MainWindow().strip_buttons[kExitButton]) {
+  if (ClickableLabel* exitCaption = mainWindow().strip_buttons[kExitButton]) {
     exitCaption->window()->close();
   }
 }

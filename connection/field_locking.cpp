@@ -1,6 +1,6 @@
 #include "connection/field_locking.h"
 
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {

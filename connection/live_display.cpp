@@ -5,7 +5,7 @@
 #include "connection/cp950.h"
 #include "connection/display_formats.h"
 #include "connection/display_refresh.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {

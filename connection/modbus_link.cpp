@@ -30,7 +30,7 @@ void Disconnect() {
 
 // False (the port closed again) when nobody answers.
 bool OpenAndProbe() {
-  const MainWindowHandles& window = MainWindow();
+  const MainWindowHandles& window = mainWindow();
   const std::string port = ComboText(window.port_box).toStdString();
   const int32_t baud = StrToInt(ComboText(window.baud_box));
   ModbusMaster& link = transmitterLink();

@@ -4,7 +4,7 @@
 
 #include "connection/cp950.h"
 #include "connection/display_formats.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -17,7 +17,7 @@ void ShowProductTexts(const LiveReadings& r) {
 
 void ShowGauges(const LiveReadings& r) {
   for (int output = 0; output < 2; ++output) {
-    if (BarGauge* gauge = MainWindow().gauges.at(static_cast<size_t>(output))) {
+    if (BarGauge* gauge = mainWindow().gauges.at(static_cast<size_t>(output))) {
       gauge->setProgress(GaugeProgress(r.distancePercent[output]));
     }
   }

@@ -8,7 +8,7 @@
 #include "connection/display_refresh.h"
 #include "connection/parameter_choices.h"
 #include "connection/parameter_fields.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 #include "link/enum_lists.h"
 
 namespace tavro {

@@ -1,7 +1,7 @@
 #include "connection/parameter_page.h"
 
 #include "connection/parameter_fields.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 

@@ -8,7 +8,7 @@
 #include "connection/link_objects.h"
 #include "connection/monitor_display.h"
 #include "connection/slave_address.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 #include "link/live_readings.h"
 #include "link/message_box.h"
 #include "link/register_map.h"

@@ -6,7 +6,7 @@
 namespace tavro {
 
 uint8_t SlaveAddress() {
-  const QLineEdit* id = MainWindow().id_field;
+  const QLineEdit* id = mainWindow().id_field;
   const int32_t value = StrToInt(id != nullptr ? id->text() : QString());
   return static_cast<uint8_t>(value & 0xFF);
 }

@@ -3,7 +3,7 @@
 namespace tavro {
 namespace {
 
-ClickableLabel* Caption(StripButton button) { return MainWindow().strip_buttons.at(button); }
+ClickableLabel* Caption(StripButton button) { return mainWindow().strip_buttons.at(button); }
 
 }  // namespace
 

@@ -1,14 +1,13 @@
 #include "connection/sync.h"
 
 #include "connection/field_locking.h"
-#include "connection/hart_branch.h"
 #include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "connection/modbus_link.h"
 #include "connection/modbus_monitor.h"
 #include "connection/parameter_choices.h"
 #include "connection/strip_buttons.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 #include "connection/write_parameters.h"
 #include "link/enum_lists.h"
 #include "widgets/conversion.h"
@@ -26,7 +25,7 @@ void BackToEditing() {
 
 // The strip takes the address and rate just written, then connects again.
 void ReconnectWithNewSettings() {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   const int baud = ChoiceIndex(kModbusBaudrateChoice);
   // Without a listed rate on the page the rate was not written: the strip
   // keeps the one the link used.
@@ -76,11 +75,7 @@ void ToggleSyncModbus() {
 }  // namespace
 
 void ToggleSync() {
-  if (StripCaption(kModbusButton) == kCaptionStop) {
-    ToggleSyncModbus();
-  } else if (StripCaption(kHartButton) == kCaptionStop) {
-    if (hartBranch().toggleSync) hartBranch().toggleSync();
-  }
+  if (StripCaption(kModbusButton) == kCaptionStop) ToggleSyncModbus();
 }
 
 }  // namespace tavro

@@ -11,7 +11,8 @@
 // again.
 // Monitoring -> editing unlocks the page; the loop ends after its pass.
 //
-// HART ("Hart" reads "Stop"): the HART branch's. Neither link: nothing.
+// The HART link's "Sync" is the HART subsystem's; the strip's handler (in
+// app/) picks the branch. Without a Modbus link this does nothing.
 namespace tavro {
 
 void ToggleSync();

@@ -9,7 +9,7 @@
 #include "connection/pending_parameters.h"
 #include "connection/slave_address.h"
 #include "connection/strip_buttons.h"
-#include "connection/window_controls.h"
+#include "widgets/window_controls.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
 

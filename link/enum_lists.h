@@ -10,7 +10,7 @@
 
 namespace tavro::enums {
 
-inline constexpr std::array<std::string_view, 7> kModbusBaudrate{
+inline constexpr std::array<std::string_view, 7> kModbusBaudRateTexts{
     "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
 // The rates themselves, as register 4286 holds them.
 inline constexpr std::array<uint16_t, 7> kModbusBaudRates{1200, 2400, 4800, 9600,
@@ -65,7 +65,7 @@ inline constexpr std::array<EnumList, 17> kEnumLists{{
     {reg::displayContext + 1, "Display Context 2", kDisplayContext},
     {reg::currentMode, "Output Current mode 1", kCurrentMode},
     {reg::currentMode + 1, "Output Current mode 2", kCurrentMode},
-    {reg::modbusBaud, "Modbus Baudrate", kModbusBaudrate},
+    {reg::modbusBaud, "Modbus Baudrate", kModbusBaudRateTexts},
     {reg::functionSelect, "Function Select", kFunctionSelect},
     {reg::hartCommunication, "HART Communcation", kHartCommunication},
     {reg::backgroundAutoSave, "Background AutoSave", kBackgroundAutoSave},

@@ -2,17 +2,17 @@
 
 namespace tavro {
 
-MainWindowHandles& MainWindow() {
+MainWindowHandles& mainWindow() {
   static MainWindowHandles handles;
   return handles;
 }
 
 void LogLine(const QString& line) {
-  if (vx_richedit* box = MainWindow().log_box) box->addLine(line);
+  if (vx_richedit* box = mainWindow().log_box) box->addLine(line);
 }
 
 void StepProgressBar() {
-  QProgressBar* bar = MainWindow().progress_bar;
+  QProgressBar* bar = mainWindow().progress_bar;
   if (bar == nullptr) return;
   bar->setValue(bar->value() >= bar->maximum() ? bar->minimum() : bar->value() + 1);
 }

@@ -44,12 +44,10 @@ struct MainWindowHandles {
 };
 
 // The handles of the running main window.
-MainWindowHandles& MainWindow();
+MainWindowHandles& mainWindow();
 
-// Shorthands used by the operations.
-inline vx_edit& Field(int k) { return *MainWindow().param_fields.at(k); }
-inline vx_combobox& Choice(int k) { return *MainWindow().param_choices.at(k); }
-inline vx_ellipse_button& Button(int k) { return *MainWindow().command_buttons.at(k); }
+// The operations reach the numbered controls through the null-safe
+// accessors of widgets/window_controls.h.
 
 // Appends a line to the log box (no-op while no window is built).
 void LogLine(const QString& line);

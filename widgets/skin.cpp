@@ -66,7 +66,7 @@ void ClearCache() { Cache().clear(); }
 
 }  // namespace
 
-const QString& ExeDir() {
+const QString& exe_dir() {
   QString& dir = ExeDirStorage();
   if (dir.isEmpty() && QCoreApplication::instance() != nullptr) {
     dir = WithTrailingSlash(QCoreApplication::applicationDirPath());
@@ -79,7 +79,7 @@ void SetExeDir(const QString& dir) { ExeDirStorage() = WithTrailingSlash(dir); }
 QPixmap LoadSkinBitmap(const QString& relativeName) {
   QString name = relativeName;
   name.replace('\\', '/');
-  const QString path = ExeDir() + name;
+  const QString path = exe_dir() + name;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
     Cache().remove(path);

@@ -9,7 +9,7 @@ namespace tavro {
 
 // The folder of the running executable, with a trailing "/". Tests may point
 // it elsewhere.
-const QString& ExeDir();
+const QString& exe_dir();
 void SetExeDir(const QString& dir);
 
 // The toolkit's file error: raised when a bitmap cannot be read.
@@ -18,7 +18,7 @@ class EFOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads ExeDir() + relativeName (for example "style/arrow.bmp"), yellow made
+// Loads exe_dir() + relativeName (for example "style/arrow.bmp"), yellow made
 // transparent. Throws EFOpenError with the toolkit's text when unreadable.
 QPixmap LoadSkinBitmap(const QString& relativeName);
 

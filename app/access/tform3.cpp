@@ -8,7 +8,8 @@
 #include "app/rules/access_codes.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/desktop.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
+#include "widgets/skin.h"
 #include "app/shell/picture_window.h"
 #include "app/shell/error_guard.h"
 #include "widgets/window_shape.h"
@@ -89,7 +90,7 @@ void TForm3::password_keyPress() { CheckCodeAndClose(); }
 void TForm3::CheckCodeAndClose() {
   const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
   if (IsAccessCodeAccepted(code_field->text(), InternetStatus(settings))) {
-    engineering_mode = true;
+    shellState().engineering_mode = true;
     // A rebuild that fails (a skin bitmap missing) shows its error; the
     // dialog still closes and the window shows what was built.
     RunGuarded([this] {

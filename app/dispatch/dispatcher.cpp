@@ -9,6 +9,7 @@
 #include "procedures/stage_settings.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {
@@ -20,11 +21,8 @@ void Run(const Operation& op) {
   if (op) op();
 }
 
-QString CaptionOf(int button) { return Button(button).caption->text(); }
-void SetCaption(int button, const QString& text) { Button(button).caption->setText(text); }
-
 void DisableButtons(int first, int last) {
-  for (int k = first; k <= last; ++k) Button(k).caption->setEnabled(false);
+  for (int k = first; k <= last; ++k) EnableButton(k, false);
 }
 
 // Button 11 starts the automatic calibration in one-button mode; a second
@@ -33,15 +31,15 @@ void DisableButtons(int first, int last) {
 void OneButtonRun() {
   const auto& autoCalibration = operations().auto_calibration;
   if (!autoCalibration) return;
-  if (CaptionOf(11) != kRunning) {
-    SetCaption(11, kRunning);
+  if (ButtonCaption(11) != kRunning) {
+    SetButtonCaption(11, kRunning);
     DisableButtons(13, 19);
     autoCalibration(true);
   } else {
-    SetCaption(8, QStringLiteral("Auto"));
-    SetCaption(9, QStringLiteral("Calibration"));
-    SetCaption(10, QStringLiteral("Verify"));
-    SetCaption(11, QStringLiteral("懶人按鈕"));
+    SetButtonCaption(8, QStringLiteral("Auto"));
+    SetButtonCaption(9, QStringLiteral("Calibration"));
+    SetButtonCaption(10, QStringLiteral("Verify"));
+    SetButtonCaption(11, QStringLiteral("懶人按鈕"));
   }
 }
 
@@ -49,7 +47,7 @@ void OneButtonRun() {
 void ExcelSave(QTimer& timer1) {
   if (!operations().timer1_tick) return;
   timer1.start();
-  SetCaption(19, QStringLiteral("....."));
+  SetButtonCaption(19, QStringLiteral("....."));
   DisableButtons(13, 20);
 }
 
@@ -61,7 +59,7 @@ void DispatchButton(int tag, const FormTimers& timers) {
     case 0: Run(ops.stage_initial); break;
     case 1: Run(ops.stage_origin); break;
     case 2:
-      motor_offset = StrToInt(Field(kMotorOffsetField).text());
+      motor_offset = StrToInt(FieldText(kMotorOffsetField));
       Run(ops.stage_connect);
       break;
     case 3:

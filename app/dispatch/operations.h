@@ -60,6 +60,11 @@ struct Operations {
   Operation modbus_link;
   Operation sync;
   Operation exit_program;
+  // The HART link's share of the strip: "Sync" while the "Hart" caption
+  // reads "Stop", and "Exit" (or any end of the program) while a HART
+  // monitor thread runs, which marks it to free itself when it ends.
+  Operation hart_sync;
+  Operation release_hart_monitor;
   // What "Exit" does short of closing the window: for a window that closes
   // by other means (the window manager, a quit signal).
   Operation begin_exit;

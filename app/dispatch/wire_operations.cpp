@@ -1,6 +1,7 @@
 // Where each subsystem plugs its operations into the window. A subsystem
 // that lands adds its lines here; what is not listed is not built yet.
 #include "app/dispatch/operations.h"
+#include "app/dispatch/strip_operations.h"
 #include "connection/exit_program.h"
 #include "connection/link_state.h"
 #include "connection/modbus_link.h"
@@ -14,9 +15,9 @@ Operations WiredOperations() {
   Operations ops;
   // Transmitter connection. "Hart" waits for the HART link.
   ops.modbus_link = ToggleModbusLink;
-  ops.sync = ToggleSync;
-  ops.exit_program = ExitProgram;
-  ops.begin_exit = BeginExit;
+  ops.sync = StripSync;
+  ops.exit_program = StripExit;
+  ops.begin_exit = StripBeginExit;
   ops.reset_link_state = ResetLinkStateForNewWindow;
   ops.write_product_data = WriteProductData;
   ops.reset_transmitter = SendResetCommand;

@@ -13,7 +13,7 @@ namespace tavro {
 namespace {
 
 bool MoveToFieldEmpty() {
-  const vx_edit* moveTo = MainWindow().param_fields[kMoveToField];
+  const vx_edit* moveTo = mainWindow().param_fields[kMoveToField];
   return moveTo == nullptr || moveTo->text().isEmpty();
 }
 
@@ -39,7 +39,7 @@ IdFieldGestureFilter::IdFieldGestureFilter(QObject* parent, std::function<void()
 bool IdFieldGestureFilter::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const QComboBox* port = MainWindow().port_box;
+    const QComboBox* port = mainWindow().port_box;
     if (gesture_.KeyDown(key->key(), port != nullptr ? port->currentText() : QString())) {
       RunGuarded(openAccessDialog_);
     }

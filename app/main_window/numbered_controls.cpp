@@ -12,7 +12,7 @@
 namespace tavro {
 
 void BuildFields(WindowBuild& build, bool engineering, const ControlHandlers& handlers) {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   for (int k = 0; k < kParamFieldCount; ++k) {
     const Placement at = FieldPlacement(k, engineering);
     auto field = std::make_unique<vx_edit>(build.HostWidget(at.host), at.top, at.left, at.width,
@@ -35,7 +35,7 @@ void SetDefaultTexts(const WindowBuild& build) {
 }
 
 void BuildChoices(WindowBuild& build, bool engineering, const ControlHandlers& handlers) {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   for (int k = 0; k < kParamChoiceCount; ++k) {
     const Placement at = ChoicePlacement(k, engineering);
     auto choice = std::make_unique<vx_combobox>(build.HostWidget(at.host), at.top, at.left,
@@ -61,7 +61,7 @@ void BuildChoices(WindowBuild& build, bool engineering, const ControlHandlers& h
 }
 
 void BuildCommandButtons(WindowBuild& build, const ControlHandlers& handlers) {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   for (int k = 0; k < kCommandButtonCount; ++k) {
     const ButtonPlacement at = CommandButtonPlacement(k);
     auto button = std::make_unique<vx_ellipse_button>(build.HostWidget(at.host), at.top, at.left,
@@ -85,7 +85,7 @@ void BuildLogBox(WindowBuild& build) {
     box->moveCursor(QTextCursor::End);
     box->ensureCursorVisible();
   });
-  MainWindow().log_box = build.log_box.get();
+  mainWindow().log_box = build.log_box.get();
 }
 
 void SetStartValues(const WindowBuild& build) {

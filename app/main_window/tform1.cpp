@@ -14,7 +14,8 @@
 #include "app/main_window/numbered_controls.h"
 #include "app/main_window/parameter_page.h"
 #include "app/settings/window_settings.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
+#include "widgets/skin.h"
 #include "link/shutdown.h"
 #include "app/shell/error_guard.h"
 #include "widgets/fonts.h"
@@ -109,7 +110,7 @@ void TForm1::OpenAccessDialog() {
 void TForm1::BuildTitleStrip() {
   build_->title_bar = std::make_unique<vx_background>(this);
   vx_background& strip = *build_->title_bar;
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   window.id_field = strip.edit;
   window.baud_box = strip.combos[0];
   window.port_box = strip.combos[1];
@@ -133,8 +134,8 @@ void TForm1::FormCreate() {
   if (build_) throw std::logic_error("FormCreate on a window that is already built");
   build_ = std::make_unique<WindowBuild>();
   WindowBuild& build = *build_;
-  const bool engineering = engineering_mode;
-  MainWindowHandles& window = MainWindow();
+  const bool engineering = shellState().engineering_mode;
+  MainWindowHandles& window = mainWindow();
 
   BuildTitleStrip();
 
@@ -183,7 +184,7 @@ void TForm1::FormDestroy() {
   if (!build_) return;
   // Only a build that reached its settings has every control to save.
   if (build_->settings) SaveWindowSettings(*build_->settings);
-  MainWindow() = MainWindowHandles{};
+  mainWindow() = MainWindowHandles{};
   const QObjectList built = children();
   std::vector<QPointer<QObject>> doomed(built.begin(), built.end());
   for (const QPointer<QObject>& object : doomed) delete object.data();

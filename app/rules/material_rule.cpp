@@ -4,11 +4,13 @@
 #include "link/enum_lists.h"
 #include "link/live_readings.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {
 
 void Refill(QComboBox* combo, const QStringList& items, int index) {
+  if (combo == nullptr) return;
   combo->clear();
   combo->addItems(items);
   combo->setCurrentIndex(index < combo->count() ? index : -1);
@@ -17,11 +19,11 @@ void Refill(QComboBox* combo, const QStringList& items, int index) {
 }  // namespace
 
 void ApplyMaterial() {
-  const bool solids = Choice(9).combo->currentIndex() == enums::kMaterialSolids;
+  const bool solids = ChoiceIndex(9) == enums::kMaterialSolids;
   const LiveReadings& readings = liveReadings();
-  Refill(Choice(10).combo, ApplicationItems(solids),
+  Refill(ChoiceBox(10), ApplicationItems(solids),
          solids ? readings.applicationSolid : readings.applicationLiquid);
-  Refill(Choice(11).combo, DielectricItems(solids),
+  Refill(ChoiceBox(11), DielectricItems(solids),
          solids ? readings.dielectricSolid : readings.dielectricLiquid);
 }
 

@@ -4,6 +4,7 @@
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/number_format.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 
@@ -19,10 +20,9 @@ std::optional<QString> ToleranceFor(const QString& probeLength) {
 }
 
 void ApplyProbeLength() {
-  vx_edit& tolerance = Field(kToleranceField);
-  const QString length = Field(kProbeLengthField).text();
+  const QString length = FieldText(kProbeLengthField);
   if (length.isEmpty()) {
-    tolerance.setText(QString());
+    SetFieldText(kToleranceField, QString());
     return;
   }
   const std::optional<QString> text = ToleranceFor(length);
@@ -30,8 +30,8 @@ void ApplyProbeLength() {
     ShowMessage("數值異常");
     return;
   }
-  tolerance.setText(*text);
-  tolerance.edit->setReadOnly(true);
+  SetFieldText(kToleranceField, *text);
+  if (QLineEdit* tolerance = FieldEdit(kToleranceField)) tolerance->setReadOnly(true);
 }
 
 }  // namespace tavro

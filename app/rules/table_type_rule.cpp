@@ -4,6 +4,7 @@
 
 #include "procedures/stage_settings.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 
@@ -14,7 +15,7 @@ float TravelLimitFor(int tableTypeIndex, float current) {
 }
 
 void ApplyTableType() {
-  travel_limit = TravelLimitFor(Choice(15).combo->currentIndex(), travel_limit);
+  travel_limit = TravelLimitFor(ChoiceIndex(15), travel_limit);
 }
 
 }  // namespace tavro

@@ -10,6 +10,7 @@
 #include "link/port_names.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {
@@ -22,14 +23,14 @@ constexpr int kLastStoredChoice = 18;
 const QString kMain = QString::fromLatin1(kMainSection);
 
 void LoadValues(const vx_ini& settings) {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   for (int k = kFirstStoredField; k <= kLastStoredField; ++k) {
-    Field(k).setText(settings.Read(kMain, Text(param_labels[k]), QString()));
+    SetFieldText(k, settings.Read(kMain, Text(param_labels[k]), QString()));
   }
   for (int k = kFirstStoredChoice; k <= kLastStoredChoice; ++k) {
     const int index = StrToInt(settings.Read(kMain, Text(choice_labels[k]), QStringLiteral("0")));
     // An index outside the list leaves the choice without a selection.
-    Choice(k).combo->setCurrentIndex(index >= 0 && index < Choice(k).combo->count() ? index : -1);
+    SetChoiceIndex(k, index >= 0 && index < ChoiceCount(k) ? index : -1);
   }
   window.id_field->setText(settings.Read(kMain, QStringLiteral("id"), QStringLiteral("1")));
   window.port_box->setEditText(settings.Read(kMain, QStringLiteral("port"), QStringLiteral("COM1")));
@@ -38,13 +39,13 @@ void LoadValues(const vx_ini& settings) {
 }
 
 void SaveValues(vx_ini& settings) {
-  MainWindowHandles& window = MainWindow();
+  MainWindowHandles& window = mainWindow();
   // Ascending order: the shared keys end up with the later field's text.
   for (int k = kFirstStoredField; k <= kLastStoredField; ++k) {
-    settings.Write(kMain, Text(param_labels[k]), Field(k).text());
+    settings.Write(kMain, Text(param_labels[k]), FieldText(k));
   }
   for (int k = kFirstStoredChoice; k <= kLastStoredChoice; ++k) {
-    settings.Write(kMain, Text(choice_labels[k]), QString::number(Choice(k).combo->currentIndex()));
+    settings.Write(kMain, Text(choice_labels[k]), QString::number(ChoiceIndex(k)));
   }
   settings.Write(kMain, QStringLiteral("id"), window.id_field->text());
   settings.Write(kMain, QStringLiteral("port"), window.port_box->currentText());

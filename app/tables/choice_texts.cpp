@@ -42,7 +42,7 @@ QStringList DielectricItems(bool solids) {
 
 QStringList ChoiceItems(int choice) {
   switch (choice) {
-    case 0: return ListOf(enums::kModbusBaudrate);
+    case 0: return ListOf(enums::kModbusBaudRateTexts);
     case 1:
     case 2: return ListOf(enums::kDisplayContext);
     case 3:

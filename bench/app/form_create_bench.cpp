@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "link/message_box.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
@@ -90,15 +90,15 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<TForm1> form;
-  engineering_mode = false;
+  shellState().engineering_mode = false;
   const double create = TimeMedian([&] { form = std::make_unique<TForm1>(); },
                                    [&] { form->FormCreate(); });
   form.reset();
 
-  engineering_mode = false;
+  shellState().engineering_mode = false;
   form = std::make_unique<TForm1>();
   form->FormCreate();
-  engineering_mode = true;
+  shellState().engineering_mode = true;
   const double rebuild = TimeMedian([] {}, [&] {
     form->FormDestroy();
     form->FormCreate();

@@ -144,15 +144,15 @@ int main(int argc, char** argv) {
     if (passMarks.size() == kPasses + 1) {
       threadCpuAtLast = CpuSeconds(RUSAGE_THREAD);
       processCpuAtLast = CpuSeconds(RUSAGE_SELF);
-      tavro::MainWindow().strip_buttons[tavro::kSyncButton]->click();  // "Stop Sync"
+      tavro::mainWindow().strip_buttons[tavro::kSyncButton]->click();  // "Stop Sync"
     }
   });
 
   auto form = std::make_unique<tavro::TForm1>();
   form->FormCreate();
   form->show();
-  tavro::MainWindow().strip_buttons[tavro::kModbusButton]->click();  // runs until "Stop Sync"
-  tavro::MainWindow().strip_buttons[tavro::kModbusButton]->click();  // disconnect
+  tavro::mainWindow().strip_buttons[tavro::kModbusButton]->click();  // runs until "Stop Sync"
+  tavro::mainWindow().strip_buttons[tavro::kModbusButton]->click();  // disconnect
   form.reset();
   tavro::SetEventPump([] { QCoreApplication::processEvents(); });
 

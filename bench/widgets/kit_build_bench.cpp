@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   InstallFonts();
-  const QString exeDir = ExeDir();
+  const QString exeDir = exe_dir();
 
   // Cold: a folder whose bitmaps were never decoded.
   std::vector<double> cold;

@@ -6,7 +6,7 @@
 #include "app/rules/access_codes.h"
 #include "app/rules/access_gesture.h"
 #include "app/settings/vx_ini.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "tests/app/app_fixture.h"
 #include "widgets/main_window_handles.h"
 
@@ -27,12 +27,12 @@ class AccessTest : public MainWindowTest {
   }
 
   void PressCtrlK() {
-    QLineEdit* id = MainWindow().id_field;
+    QLineEdit* id = mainWindow().id_field;
     SendKey(id, true, Qt::Key_Control, Qt::ControlModifier);
     SendKey(id, true, Qt::Key_K, Qt::ControlModifier, QStringLiteral("\x0b"));
   }
   void OpenDialog() {
-    MainWindow().port_box->setEditText(QStringLiteral("COM62"));
+    mainWindow().port_box->setEditText(QStringLiteral("COM62"));
     PressCtrlK();
     ASSERT_TRUE(dialog->isVisible());
   }
@@ -43,26 +43,26 @@ class AccessTest : public MainWindowTest {
 };
 
 TEST_F(AccessTest, CtrlKWithCom62OpensTheDialog) {
-  MainWindow().id_field->setText(QStringLiteral("12"));
-  MainWindow().id_field->setCursorPosition(0);
-  MainWindow().port_box->setEditText(QStringLiteral("COM1"));
+  mainWindow().id_field->setText(QStringLiteral("12"));
+  mainWindow().id_field->setCursorPosition(0);
+  mainWindow().port_box->setEditText(QStringLiteral("COM1"));
   PressCtrlK();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(form->isVisible());
 
-  SendKey(MainWindow().id_field, false, Qt::Key_K, Qt::ControlModifier);
-  SendKey(MainWindow().id_field, false, Qt::Key_Control);
-  MainWindow().port_box->setEditText(QStringLiteral("COM62"));
+  SendKey(mainWindow().id_field, false, Qt::Key_K, Qt::ControlModifier);
+  SendKey(mainWindow().id_field, false, Qt::Key_Control);
+  mainWindow().port_box->setEditText(QStringLiteral("COM62"));
   PressCtrlK();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(form->isVisible());
   // The gesture is no editing key: the ID stays as it was.
-  EXPECT_EQ(MainWindow().id_field->text(), QStringLiteral("12"));
+  EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("12"));
 }
 
 TEST_F(AccessTest, AnotherKeyOrAReleaseBetweenCtrlAndKCancels) {
-  MainWindow().port_box->setEditText(QStringLiteral("COM62"));
-  QLineEdit* id = MainWindow().id_field;
+  mainWindow().port_box->setEditText(QStringLiteral("COM62"));
+  QLineEdit* id = mainWindow().id_field;
   // Ctrl held, another key, then K.
   SendKey(id, true, Qt::Key_Control, Qt::ControlModifier);
   SendKey(id, true, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
@@ -136,7 +136,7 @@ TEST_F(AccessTest, CodesAgainstTheSettingsFile) {
     SCOPED_TRACE(testing::Message() << '"' << c.code << '"');
     QFile::remove(exeDir->settingsPath());
     if (c.file != nullptr) exeDir->WriteSettings(QString::fromLatin1(c.file));
-    engineering_mode = false;
+    shellState().engineering_mode = false;
     Field(33).setText(QStringLiteral("marker"));  // gone after a rebuild
     OpenDialog();
     EnterCode(QString::fromLatin1(c.code));
@@ -144,7 +144,7 @@ TEST_F(AccessTest, CodesAgainstTheSettingsFile) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(dialog->code_field->text().isEmpty());
-    EXPECT_EQ(engineering_mode, c.accepted);
+    EXPECT_EQ(shellState().engineering_mode, c.accepted);
     EXPECT_EQ(Field(33).text().isEmpty(), c.accepted);
     EXPECT_TRUE(messages->messages.empty());
   }
@@ -158,7 +158,7 @@ TEST_F(AccessTest, OkWithAnEmptyFieldStaysOpenEnterClosesIt) {
   QTest::keyClick(dialog->code_field->edit, Qt::Key_Return);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(engineering_mode);
+  EXPECT_FALSE(shellState().engineering_mode);
 }
 
 TEST_F(AccessTest, CancelClosesAndTheCodeShowsAsStars) {
@@ -169,7 +169,7 @@ TEST_F(AccessTest, CancelClosesAndTheCodeShowsAsStars) {
   dialog->cancel_button->caption->click();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_FALSE(engineering_mode);
+  EXPECT_FALSE(shellState().engineering_mode);
 }
 
 TEST_F(AccessTest, EnterWithTheCodeRebuildsKeepingWhatTheFileCarries) {
@@ -180,13 +180,13 @@ TEST_F(AccessTest, EnterWithTheCodeRebuildsKeepingWhatTheFileCarries) {
   Field(0).setText(QStringLiteral("12.5"));
   Field(56).setText(QStringLiteral("3333"));
   Choice(3).combo->setCurrentIndex(1);
-  MainWindow().id_field->setText(QStringLiteral("3"));
+  mainWindow().id_field->setText(QStringLiteral("3"));
 
   OpenDialog();
   QTest::keyClicks(dialog->code_field->edit, QStringLiteral("57460918"));
   QTest::keyClick(dialog->code_field->edit, Qt::Key_Return);
 
-  ASSERT_TRUE(engineering_mode);
+  ASSERT_TRUE(shellState().engineering_mode);
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->build()->main_page->tab_captions[3]->isVisible());
   EXPECT_EQ(Field(53).text(), QStringLiteral("4053"));
@@ -197,7 +197,7 @@ TEST_F(AccessTest, EnterWithTheCodeRebuildsKeepingWhatTheFileCarries) {
     EXPECT_EQ(Field(k).text(), QStringLiteral("t%1").arg(source)) << k;
   }
   for (int k = 15; k <= 18; ++k) EXPECT_EQ(Choice(k).combo->currentIndex(), 1) << k;
-  EXPECT_EQ(MainWindow().id_field->text(), QStringLiteral("3"));
+  EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("3"));
   // What the file does not carry starts over.
   EXPECT_EQ(Field(33).text(), QString());
   EXPECT_EQ(Field(0).text(), QString());
@@ -212,7 +212,7 @@ TEST_F(AccessTest, EnterWithTheCodeRebuildsKeepingWhatTheFileCarries) {
   OpenDialog();
   EnterCode(QStringLiteral("57460918"));
   ClickOk();
-  EXPECT_TRUE(engineering_mode);
+  EXPECT_TRUE(shellState().engineering_mode);
   EXPECT_EQ(Field(36).label->pos(), QPoint(370, 15));
   EXPECT_EQ(Field(53).text(), QStringLiteral("4053"));
 }
@@ -222,7 +222,7 @@ TEST_F(AccessTest, FirstCodeWorksOnceAfterEachEditOfTheFile) {
   OpenDialog();
   EnterCode(QStringLiteral("quorbel"));
   ClickOk();
-  EXPECT_TRUE(engineering_mode);
+  EXPECT_TRUE(shellState().engineering_mode);
   EXPECT_EQ(vx_ini(exeDir->settingsPath()).Read("INTERNET", "STATUS", ""), QStringLiteral("CLOSE"));
   Field(33).setText(QStringLiteral("marker"));
   OpenDialog();

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "app/dispatch/operations.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "link/live_readings.h"
 #include "link/port_names.h"
 #include "link/shutdown.h"
@@ -15,7 +15,7 @@
 namespace tavro::test {
 
 void ResetProgramState() {
-  engineering_mode = false;
+  shellState().engineering_mode = false;
   travel_limit = 6000.0f;
   motor_offset = 0;
   liveReadings() = LiveReadings{};
@@ -53,7 +53,7 @@ void MainWindowTest::TearDown() {
 }
 
 void MainWindowTest::Build(bool engineering) {
-  engineering_mode = engineering;
+  shellState().engineering_mode = engineering;
   form = std::make_unique<TForm1>();
   form->FormCreate();
   form->show();

@@ -14,6 +14,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 #include "app/main_window/tform1.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_exe_dir.h"
+#include "tests/support/window_access.h"
 
 namespace tavro::test {
 

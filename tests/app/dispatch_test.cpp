@@ -34,9 +34,9 @@ TEST_F(MainWindowTest, UnbuiltOperationsChangeNothing) {
     Button(k).caption->click();
     Button(k).caption->setEnabled(enabled[k]);
   }
-  for (ClickableLabel* strip : {MainWindow().strip_buttons[kHartButton],
-                                MainWindow().strip_buttons[kModbusButton],
-                                MainWindow().strip_buttons[kSyncButton]}) {
+  for (ClickableLabel* strip : {mainWindow().strip_buttons[kHartButton],
+                                mainWindow().strip_buttons[kModbusButton],
+                                mainWindow().strip_buttons[kSyncButton]}) {
     strip->click();
   }
   EXPECT_EQ(Captions(), captions);
@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, UnbuiltOperationsChangeNothing) {
   for (QTimer* timer : {&form->Timer1, &form->Timer2, &form->Timer3, &form->Timer4, &form->Timer5}) {
     EXPECT_FALSE(timer->isActive());
   }
-  EXPECT_TRUE(MainWindow().log_box->lines().join(QString()).isEmpty());
+  EXPECT_TRUE(mainWindow().log_box->lines().join(QString()).isEmpty());
   EXPECT_TRUE(messages->messages.empty());
   EXPECT_TRUE(form->isVisible());
 }
@@ -142,15 +142,15 @@ TEST_F(MainWindowTest, StripButtonsRunTheirOperations) {
   operations().modbus_link = [&order] { order += 'M'; };
   operations().sync = [&order] { order += 'S'; };
   Build();
-  MainWindow().strip_buttons[kModbusButton]->click();
-  MainWindow().strip_buttons[kSyncButton]->click();
-  MainWindow().strip_buttons[kHartButton]->click();
+  mainWindow().strip_buttons[kModbusButton]->click();
+  mainWindow().strip_buttons[kSyncButton]->click();
+  mainWindow().strip_buttons[kHartButton]->click();
   EXPECT_EQ(order, "MSH");
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowFromCaptionOrPicture) {
   Build();
-  MainWindow().strip_buttons[kExitButton]->click();
+  mainWindow().strip_buttons[kExitButton]->click();
   EXPECT_FALSE(form->isVisible());
   form->show();
   int exits = 0;
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, LogBoxFollowsItsLastLine) {
   Build();
   for (int i = 0; i < 200; ++i) LogLine(QStringLiteral("line %1").arg(i));
   QCoreApplication::processEvents();
-  const QScrollBar* bar = MainWindow().log_box->text_box->verticalScrollBar();
+  const QScrollBar* bar = mainWindow().log_box->text_box->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }

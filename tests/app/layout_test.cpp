@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, FrameStripTimersAndChart) {
   Build();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("TAVRO"));
   EXPECT_EQ(form->size(), QSize(TForm1::kWidth, TForm1::kHeight));
-  const MainWindowHandles& window = MainWindow();
+  const MainWindowHandles& window = mainWindow();
   EXPECT_EQ(window.id_field->text(), QStringLiteral("1"));
   EXPECT_EQ(window.baud_box->currentText(), QStringLiteral("9600"));
   EXPECT_EQ(window.port_box->currentText(), QStringLiteral("COM1"));
@@ -277,11 +277,11 @@ TEST_F(MainWindowTest, FrameStripTimersAndChart) {
 
 TEST_F(MainWindowTest, LeftAxisFollowsTheCurves) {
   Build(true);
-  QLineSeries* curve = MainWindow().echo_series[1];
+  QLineSeries* curve = mainWindow().echo_series[1];
   curve->append(0, -50);
   curve->append(4000, 1200);
   QCoreApplication::processEvents();
-  const auto axes = MainWindow().echo_chart->axes(Qt::Vertical);
+  const auto axes = mainWindow().echo_chart->axes(Qt::Vertical);
   ASSERT_EQ(axes.size(), 1);
   const auto* left = static_cast<QValueAxis*>(axes.first());
   EXPECT_LE(left->min(), -50);

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "app/shell/tform2.h"
 #include "tests/app/app_fixture.h"
 
@@ -11,7 +11,7 @@ namespace tavro::test {
 namespace {
 
 TEST_F(MainWindowTest, SplashHandsOverAfterThreeSeconds) {
-  engineering_mode = false;
+  shellState().engineering_mode = false;
   form = std::make_unique<TForm1>();
   form->FormCreate();
   QElapsedTimer clock;

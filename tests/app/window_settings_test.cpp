@@ -21,9 +21,9 @@ class WindowSettingsTest : public MainWindowTest {
 
 TEST_F(WindowSettingsTest, WithoutAFileTheWindowKeepsItsDefaults) {
   Build();
-  EXPECT_EQ(MainWindow().id_field->text(), QStringLiteral("1"));
-  EXPECT_EQ(MainWindow().baud_box->currentText(), QStringLiteral("9600"));
-  EXPECT_EQ(MainWindow().port_box->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("1"));
+  EXPECT_EQ(mainWindow().baud_box->currentText(), QStringLiteral("9600"));
+  EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM1"));
   EXPECT_EQ(Field(53).text(), QStringLiteral("225"));
   EXPECT_EQ(Choice(15).combo->currentIndex(), -1);
   EXPECT_EQ(travel_limit, 6000.0f);
@@ -42,9 +42,9 @@ TEST_F(WindowSettingsTest, SaveWritesEveryKeyInOrderAndLoadBringsThemBack) {
   Choice(16).combo->setCurrentIndex(4);
   Choice(17).combo->setCurrentIndex(-1);
   Choice(18).combo->setCurrentIndex(14);
-  MainWindow().id_field->setText(QStringLiteral("7"));
-  MainWindow().port_box->setEditText(QStringLiteral("COM12"));
-  MainWindow().baud_box->setEditText(QStringLiteral("19200"));
+  mainWindow().id_field->setText(QStringLiteral("7"));
+  mainWindow().port_box->setEditText(QStringLiteral("COM12"));
+  mainWindow().baud_box->setEditText(QStringLiteral("19200"));
   Destroy();
   ASSERT_TRUE(messages->messages.empty());
 
@@ -77,9 +77,9 @@ TEST_F(WindowSettingsTest, SaveWritesEveryKeyInOrderAndLoadBringsThemBack) {
   EXPECT_EQ(Choice(16).combo->currentIndex(), 4);
   EXPECT_EQ(Choice(17).combo->currentIndex(), -1);
   EXPECT_EQ(Choice(18).combo->currentIndex(), 14);
-  EXPECT_EQ(MainWindow().id_field->text(), QStringLiteral("7"));
-  EXPECT_EQ(MainWindow().port_box->currentText(), QStringLiteral("COM12"));
-  EXPECT_EQ(MainWindow().baud_box->currentText(), QStringLiteral("19200"));
+  EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("7"));
+  EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM12"));
+  EXPECT_EQ(mainWindow().baud_box->currentText(), QStringLiteral("19200"));
   EXPECT_TRUE(messages->messages.empty());
 }
 
@@ -92,9 +92,9 @@ TEST_F(WindowSettingsTest, TableTypeThatIsNoNumberStopsTheLoad) {
   EXPECT_EQ(Field(53).text(), QStringLiteral("300"));
   EXPECT_EQ(Field(75).text(), QStringLiteral("ACME"));
   EXPECT_EQ(Choice(16).combo->currentIndex(), 0);  // not reached: still its start item
-  EXPECT_EQ(MainWindow().id_field->text(), QStringLiteral("1"));
-  EXPECT_EQ(MainWindow().port_box->currentText(), QStringLiteral("COM1"));
-  EXPECT_EQ(MainWindow().baud_box->currentText(), QStringLiteral("9600"));
+  EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("1"));
+  EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(mainWindow().baud_box->currentText(), QStringLiteral("9600"));
   EXPECT_EQ(travel_limit, 6000.0f);
 }
 
@@ -107,8 +107,8 @@ TEST_F(WindowSettingsTest, ValuesOutsideTheListsAreTakenAsTheyAre) {
   EXPECT_EQ(travel_limit, 2000.0f);
   EXPECT_EQ(Choice(16).combo->currentIndex(), -1);
   EXPECT_EQ(Choice(18).combo->currentIndex(), -1);
-  EXPECT_EQ(MainWindow().port_box->currentText(), QStringLiteral("COM150"));
-  EXPECT_EQ(MainWindow().baud_box->currentText(), QStringLiteral("250000"));
+  EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM150"));
+  EXPECT_EQ(mainWindow().baud_box->currentText(), QStringLiteral("250000"));
   EXPECT_EQ(Field(55).text(), QStringLiteral("1000"));
   EXPECT_EQ(Field(58).text(), QStringLiteral("0"));
   EXPECT_EQ(Field(68).text(), QStringLiteral("3"));

@@ -7,7 +7,7 @@
 namespace tavro::test {
 
 PanelState Panel() {
-  const auto& strip = MainWindow().strip_buttons;
+  const auto& strip = mainWindow().strip_buttons;
   bool locked = true, free = true;
   for (int k = 0; k <= 52; ++k) {
     const bool readOnly = Field(k).edit->isReadOnly();

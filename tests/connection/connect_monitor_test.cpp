@@ -9,7 +9,7 @@
 #include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "connection/parameter_fields.h"
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"
 #include "link/register_map.h"
 #include "tests/connection/bench_fixture.h"
 
@@ -27,7 +27,7 @@ bool SameConfiguration(const RegisterImage& a, const RegisterImage& b) {
 
 TEST_F(ConnectionBenchTest, WrongIdFailsAndTheRightIdMonitorsWithTheStatesOfTheTable) {
   Build();
-  MainWindow().id_field->setText(QStringLiteral("7"));
+  mainWindow().id_field->setText(QStringLiteral("7"));
   Click(kModbusButton);
   EXPECT_EQ(messages->messages, std::vector<std::string>{"連線失敗"});
   EXPECT_FALSE(transmitterLink().IsOpen());
@@ -35,7 +35,7 @@ TEST_F(ConnectionBenchTest, WrongIdFailsAndTheRightIdMonitorsWithTheStatesOfTheT
   EXPECT_EQ(Heard(), 1u);  // the probe, which nobody at address 7 answers
 
   messages->messages.clear();
-  MainWindow().id_field->setText(QStringLiteral("1"));
+  mainWindow().id_field->setText(QStringLiteral("1"));
   PanelState monitoring{}, editing{};
   static const uint64_t kAfterBothProbes = 2;
   script.When("first pass shown", Shown(kAfterBothProbes, 1), [&] {
@@ -114,8 +114,8 @@ TEST_F(ConnectionBenchTest, APassFillsThePageWithTheTransmittersValues) {
   // 9600 was shown after the first pass; the unlisted rate left it there.
   EXPECT_EQ(baudAfterFirstPass, 3);
   EXPECT_EQ(Choice(0).combo->currentIndex(), 3);
-  EXPECT_EQ(MainWindow().gauges[0]->progress(), GaugeProgress(r.distancePercent[0]));
-  EXPECT_EQ(MainWindow().gauges[1]->progress(), GaugeProgress(r.distancePercent[1]));
+  EXPECT_EQ(mainWindow().gauges[0]->progress(), GaugeProgress(r.distancePercent[0]));
+  EXPECT_EQ(mainWindow().gauges[1]->progress(), GaugeProgress(r.distancePercent[1]));
   // Product texts once per start of the loop.
   EXPECT_EQ(productNameAfterFirstPass, "TDR Level Transmitter");
   EXPECT_EQ(Field(70).text(), "TDR Level Transmitter");
@@ -202,7 +202,7 @@ TEST_F(ConnectionBenchTest, AWindowRebuiltDuringAWaitEndsMonitoringAndConnectsAg
   Build();
   script.When("first pass shown: engineering access rebuilds the window", Shown(kAfterProbe, 1),
               [this] {
-                engineering_mode = true;
+                shellState().engineering_mode = true;
                 form->FormDestroy();
                 form->FormCreate();
               });

@@ -191,8 +191,8 @@ TEST_F(ConnectionWindowTest, GaugesAndProductTexts) {
   r.SetText(reg::productText2, 7, "\xAB\xAC\xB8\xB9-A1");  // "型號-A1" in CP950
   r.SetText(reg::productText3, 4, "2026.01");
   ShowGauges(r);
-  EXPECT_EQ(MainWindow().gauges[0]->progress(), 74);
-  EXPECT_EQ(MainWindow().gauges[1]->progress(), 0);
+  EXPECT_EQ(mainWindow().gauges[0]->progress(), 74);
+  EXPECT_EQ(mainWindow().gauges[1]->progress(), 0);
   ShowProductTexts(r);
   EXPECT_EQ(Text(70), "TDR Level Transmitter");
   EXPECT_EQ(Text(73), QStringLiteral("型號-A1"));
@@ -203,7 +203,7 @@ TEST_F(ConnectionWindowTest, AnotherThreadHandsItsRefreshOverWithoutWaiting) {
   Build(true);
   LiveReadings r = MeasurementReadings();
   r.maxLevel = 321.5f;
-  const int progress = MainWindow().progress_bar->value();
+  const int progress = mainWindow().progress_bar->value();
   std::thread monitor([r] {
     PostDisplayRefresh(r, DisplayHalves::kLive);
     PostDisplayRefresh(r, DisplayHalves::kLiveAndParameters);
@@ -214,7 +214,7 @@ TEST_F(ConnectionWindowTest, AnotherThreadHandsItsRefreshOverWithoutWaiting) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Text(0), "1234.57");
   EXPECT_EQ(Text(33), "321.50");
-  EXPECT_EQ(MainWindow().progress_bar->value(), progress + 1);
+  EXPECT_EQ(mainWindow().progress_bar->value(), progress + 1);
 }
 
 TEST_F(ConnectionWindowTest, RefreshWithoutAWindowDoesNothing) {

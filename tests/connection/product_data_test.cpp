@@ -16,13 +16,13 @@ std::vector<uint16_t> Words(const char* bytes, size_t count) {
   return words;
 }
 
-QStringList LogLines() { return MainWindow().log_box->lines(); }
+QStringList LogLines() { return mainWindow().log_box->lines(); }
 
 TEST_F(ConnectionBenchTest, ProductTextsAreWrittenInCp950UnlessTooLong) {
   Build();
   ConnectAndStopAfterOnePass();
   transmitter().ClearWrites();
-  MainWindow().log_box->clear();
+  mainWindow().log_box->clear();
 
   Field(70).setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"));  // 24 bytes: no room for the zero
   Field(73).setText(QStringLiteral("型號-A1"));

@@ -97,8 +97,8 @@ TEST_F(ConnectionBenchTest, NewModbusIdAndRateReconnectWithThem) {
   QString idShown, baudShown, idField;
   PanelState monitoring{};
   script.When("reconnected, pass shown", Shown(before, 1), [&] {
-    idShown = MainWindow().id_field->text();
-    baudShown = MainWindow().baud_box->currentText();
+    idShown = mainWindow().id_field->text();
+    baudShown = mainWindow().baud_box->currentText();
     idField = Field(32).text();
     monitoring = Panel();
     Click(kSyncButton);
@@ -134,7 +134,7 @@ TEST_F(ConnectionBenchTest, ABlockWriteThatFailsThreeTimesClosesTheLinkAndKeepsT
   EXPECT_FALSE(transmitterLink().IsOpen());
   EXPECT_EQ(Panel(), kClosedAfterSync);
   // The transmitter never got the new address: no reconnect, the strip keeps 1.
-  EXPECT_EQ(MainWindow().id_field->text(), "1");
+  EXPECT_EQ(mainWindow().id_field->text(), "1");
   EXPECT_EQ(transmitter().ModbusAddress(), 1);
 }
 

@@ -4,8 +4,7 @@
 #include <QCoreApplication>
 
 #include "app/dispatch/operations.h"
-#include "app/shell/globals.h"
-#include "connection/hart_branch.h"
+#include "app/shell/shell_state.h"
 #include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "connection/write_parameters.h"
@@ -20,7 +19,7 @@
 namespace tavro::test {
 
 void ResetProgramState() {
-  engineering_mode = false;
+  shellState().engineering_mode = false;
   transmitterLink().Close();
   hartModemPort().Close();
   liveReadings() = LiveReadings{};
@@ -33,14 +32,13 @@ void ResetProgramState() {
   // A closed window queues the application's quit; it must not end the
   // next test's event loop.
   QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-  hartBranch() = HartBranch{};
   // The window's own wiring: the tests click the strip and the buttons.
   operations() = WiredOperations();
   ClearPortNames();
 }
 
 void Click(StripButton button) {
-  ClickableLabel* caption = MainWindow().strip_buttons[button];
+  ClickableLabel* caption = mainWindow().strip_buttons[button];
   ASSERT_NE(caption, nullptr);
   caption->click();
 }
@@ -74,7 +72,7 @@ void ConnectionWindowTest::TearDown() {
 }
 
 void ConnectionWindowTest::Build(bool engineering) {
-  engineering_mode = engineering;
+  shellState().engineering_mode = engineering;
   form = std::make_unique<TForm1>();
   form->FormCreate();
   form->show();

@@ -12,6 +12,7 @@
 #include "tests/connection/operator_script.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/scratch_exe_dir.h"
+#include "tests/support/window_access.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro::test {

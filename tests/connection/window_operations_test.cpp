@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "connection/field_locking.h"
-#include "connection/hart_branch.h"
+#include "app/dispatch/operations.h"
 #include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "connection/modbus_link.h"
@@ -52,14 +52,14 @@ TEST_F(ConnectionWindowTest, APortThatCannotOpenLeavesThePanelIdle) {
   EXPECT_FALSE(modbusSyncActive);
   EXPECT_EQ(StripCaption(kModbusButton), "Modbus");
   EXPECT_EQ(StripCaption(kSyncButton), "Sync");
-  EXPECT_TRUE(MainWindow().strip_buttons[kHartButton]->isEnabled());
+  EXPECT_TRUE(mainWindow().strip_buttons[kHartButton]->isEnabled());
   EXPECT_FALSE(Field(33).edit->isReadOnly());
 }
 
 TEST_F(ConnectionWindowTest, SyncWithNeitherLinkDoesNothing) {
   Build();
   int hartCalls = 0;
-  hartBranch().toggleSync = [&hartCalls] { ++hartCalls; };
+  operations().hart_sync = [&hartCalls] { ++hartCalls; };
   Click(kSyncButton);
   EXPECT_EQ(StripCaption(kSyncButton), "Sync");
   EXPECT_FALSE(modbusSyncActive);
@@ -74,7 +74,7 @@ TEST_F(ConnectionWindowTest, SyncWithNeitherLinkDoesNothing) {
 TEST_F(ConnectionWindowTest, ExitReleasesARunningHartMonitorAndClosesTheWindow) {
   Build();
   int released = 0;
-  hartBranch().releaseMonitorOnExit = [&released] { ++released; };
+  operations().release_hart_monitor = [&released] { ++released; };
   Click(kExitButton);  // no HART monitor runs: nothing to release
   EXPECT_EQ(released, 0);
   EXPECT_FALSE(form->isVisible());
@@ -137,7 +137,7 @@ TEST_F(ConnectionWindowTest, ProductDataRefusesTextsOutsideCp950AndNeedsTheLink)
   EXPECT_NE(messages->messages[0].find("產品名稱"), std::string::npos) << messages->messages[0];
   EXPECT_NE(messages->messages[0].find("nothing was written"), std::string::npos);
   EXPECT_EQ(Field(71).text(), "7");
-  EXPECT_TRUE(MainWindow().log_box->lines().join(QString()).isEmpty());
+  EXPECT_TRUE(mainWindow().log_box->lines().join(QString()).isEmpty());
 
   messages->messages.clear();
   Field(70).setText(QStringLiteral("TDR"));

@@ -69,11 +69,14 @@ TEST_F(SimTransmitterFaults, EachReplyFaultShowsOnTheWire) {
 
 TEST_F(SimTransmitterFaults, DelayedReplyComesLate) {
   sim.SetFaults(Device::kTransmitter, {.delayMs = 150});
-  line.Write(request);
+  // The clock starts before the request goes out: the delay runs from its
+  // arrival, which a busy machine may let pass before this thread reads the
+  // clock again.
   const auto start = Clock::now();
+  line.Write(request);
   const auto reply = line.Read(normal.size(), 1000ms);
   EXPECT_EQ(reply, normal);
-  EXPECT_GE(Clock::now() - start, 145ms);
+  EXPECT_GE(Clock::now() - start, 150ms);
 }
 
 TEST_F(SimTransmitterFaults, SilentDeviceDoesNotEvenHearWrites) {

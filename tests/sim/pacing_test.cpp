@@ -16,8 +16,9 @@ TEST(SimPacing, A161ByteReplyTakesItsTransmitTimeAt9600Baud) {
   options.paceReplies = true;
   SimulatedBench sim(options);
   test::RawLine line(sim.DevicePath(Device::kTransmitter));
-  line.Write(test::ReadRequest(1, reg::kMeasurementFirst, 78));
+  // From before the request: pacing starts when it arrives.
   const auto start = Clock::now();
+  line.Write(test::ReadRequest(1, reg::kMeasurementFirst, 78));
   EXPECT_EQ(line.Read(161, 1000ms).size(), 161u);
   const auto took = Clock::now() - start;
   // 10 bits per character: 161 characters take 168 ms. Pacing can come out

@@ -8,10 +8,10 @@ namespace tavro {
 namespace {
 
 TEST(MainWindowHandles, LogAndProgressDoNothingWithoutAWindow) {
-  MainWindow() = MainWindowHandles{};
+  mainWindow() = MainWindowHandles{};
   LogLine("nobody hears this");
   StepProgressBar();
-  EXPECT_EQ(MainWindow().log_box, nullptr);
+  EXPECT_EQ(mainWindow().log_box, nullptr);
 }
 
 using MainWindowHandlesWithWindow = test::SkinFixture;
@@ -23,8 +23,8 @@ TEST_F(MainWindowHandlesWithWindow, LogAppendsAndProgressWrapsAtItsMaximum) {
   QProgressBar bar(&window);
   bar.setRange(0, 10);
   bar.setValue(0);
-  MainWindow().log_box = &log;
-  MainWindow().progress_bar = &bar;
+  mainWindow().log_box = &log;
+  mainWindow().progress_bar = &bar;
 
   LogLine("first");
   LogLine("second");
@@ -35,7 +35,7 @@ TEST_F(MainWindowHandlesWithWindow, LogAppendsAndProgressWrapsAtItsMaximum) {
     seen.push_back(bar.value());
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
-  MainWindow() = MainWindowHandles{};
+  mainWindow() = MainWindowHandles{};
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace tavro::test {
 void SkinFixture::SetUp() {
   ASSERT_TRUE(temp_.isValid());
   ASSERT_TRUE(QDir(temp_.path()).mkpath("style"));
-  previousExeDir_ = ExeDir();
+  previousExeDir_ = exe_dir();
   SetExeDir(temp_.path());
 }
 

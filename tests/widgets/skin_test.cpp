@@ -76,7 +76,7 @@ TEST_F(SkinBitmap, FoundFromAnotherCurrentFolder) {
 }
 
 TEST(ExeDir, IsTheExecutablesFolderWithASlash) {
-  const QString dir = ExeDir();
+  const QString dir = exe_dir();
   ASSERT_TRUE(dir.endsWith('/'));
   EXPECT_TRUE(QFile::exists(dir + "tavro_widgets_test"));
 }

@@ -1,3 +1,3 @@
 #pragma once
 // Planted for the floor check's own test: the link may not reach the window.
-#include "app/shell/globals.h"
+#include "app/shell/shell_state.h"

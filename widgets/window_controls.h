@@ -1,7 +1,7 @@
 #pragma once
-// Null-safe access to the running window's fields and choices for the
-// operations that outlive a wait: the window may have been rebuilt (or its
-// build may have stopped half-way) while events were pumped, so nothing
+// The one way the operations reach the running window's numbered controls:
+// null-safe, since the window may have been rebuilt (or its build may have
+// stopped half-way, or it may be gone) while events were pumped, so nothing
 // keeps a widget pointer, and a control that is missing is skipped.
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,5 +17,11 @@ void SetFieldText(int field, const QString& text);
 // The selected item's index, -1 for none or without a window.
 int ChoiceIndex(int choice);
 void SetChoiceIndex(int choice, int index);
+int ChoiceCount(int choice);  // 0 without a window
+
+// Command buttons: the caption reads empty without a window.
+QString ButtonCaption(int button);
+void SetButtonCaption(int button, const QString& caption);
+void EnableButton(int button, bool enabled);
 
 }  // namespace tavro

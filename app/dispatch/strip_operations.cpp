@@ -1,0 +1,39 @@
+#include "app/dispatch/strip_operations.h"
+
+#include "app/dispatch/operations.h"
+#include "connection/exit_program.h"
+#include "connection/link_state.h"
+#include "connection/strip_buttons.h"
+#include "connection/sync.h"
+#include "link/shutdown.h"
+
+namespace tavro {
+namespace {
+
+void ReleaseHartMonitor() {
+  if (ShutdownRequested()) return;  // released when the end began
+  const Operation& release = operations().release_hart_monitor;
+  if (!hartMonitorStopped && release) release();
+}
+
+}  // namespace
+
+void StripSync() {
+  if (StripCaption(kModbusButton) == kCaptionStop) {
+    ToggleSync();
+  } else if (StripCaption(kHartButton) == kCaptionStop) {
+    if (const Operation& sync = operations().hart_sync) sync();
+  }
+}
+
+void StripExit() {
+  ReleaseHartMonitor();
+  ExitProgram();
+}
+
+void StripBeginExit() {
+  ReleaseHartMonitor();
+  BeginExit();
+}
+
+}  // namespace tavro

@@ -1,0 +1,10 @@
+#include "app/shell/shell_state.h"
+
+namespace tavro {
+
+ShellState& shellState() {
+  static ShellState state;
+  return state;
+}
+
+}  // namespace tavro
