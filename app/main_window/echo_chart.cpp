@@ -9,6 +9,7 @@
 #include <QValueAxis>
 #include <limits>
 
+#include "echo/point_tips.h"
 #include "widgets/fonts.h"
 
 namespace tavro {
@@ -125,6 +126,7 @@ void BuildEchoChart(WindowBuild& build) {
     series->setMarkerSize(1);
     series->attachAxis(x);
     series->attachAxis(y);
+    ShowEchoPointTips(series, static_cast<int>(i));
     build.echo_series[i] = series;
   }
   QPen outline(Qt::red);
