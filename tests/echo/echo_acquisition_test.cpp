@@ -66,21 +66,23 @@ TEST_F(EchoBenchTest, GetAdcOnEachRowFillsItsCurveAndPlotsIt) {
     SetEchoWindow(curve, "1000", "800");
     Button(ViewButton(curve)).caption->setText("Clear");  // as the operator left it
     echoState().echoViewMode[static_cast<size_t>(curve)] = kViewClear;
-    int steps = 0;
-    const auto stepping = QObject::connect(bar, &QProgressBar::valueChanged, [&] { ++steps; });
-    // The window keeps running its timers (and painting) during the waits.
+    // The window keeps running its timers (and painting) in the waits: a
+    // timer of the window's ticks between the two chunks' steps.
     int ticks = 0;
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
-    heartbeat.start(20);
+    heartbeat.start(5);
+    std::vector<int> ticksAtSteps;
+    const auto stepping =
+        QObject::connect(bar, &QProgressBar::valueChanged, [&] { ticksAtSteps.push_back(ticks); });
     const uint64_t heardBefore = Heard();
     GetAdc(*form, curve);
     QObject::disconnect(stepping);
     heartbeat.stop();
 
     EXPECT_EQ(HeardSince([this] { return Heard(); }, heardBefore, 4), 4u) << "begin, two chunks, end";
-    EXPECT_EQ(steps, 2) << "one step per chunk";
-    EXPECT_GT(ticks, 10);
+    ASSERT_EQ(ticksAtSteps.size(), 2u) << "one step per chunk";
+    EXPECT_GT(ticksAtSteps[1], ticksAtSteps[0]);
     ExpectSimulatorCurve(curve, 1000, 800);
     ExpectPlotted(curve, 1000, 800);
     EXPECT_EQ(Button(ViewButton(curve)).caption->text(), "Original");

@@ -51,8 +51,9 @@ std::vector<Bytes> RequestsHeard(const ScriptedPeer& peer, size_t count) {
 class EchoPeerTest : public EchoWindowTest {
  protected:
   // The peer tells a two-byte command from the request after it by 20 ms
-  // of quiet: the 500 ms wait between them must stay well above that.
-  EchoPeerTest() { timeScale = 0.2; }
+  // of quiet: the 500 ms wait between them must stay above that even when
+  // the machine stalls for 120 ms.
+  EchoPeerTest() { timeScale = 0.4; }
   // Answers the chunk requests through `answer` (given the request and how
   // many chunk requests came before it).
   void StartPeer(std::function<void(PeerLine&, const Bytes&, int)> answer) {
