@@ -12,6 +12,9 @@ struct Faults {
   int delayMs = 0;                // extra time before each reply
   int truncateTo = -1;            // sends only the first bytes of each reply (-1: off)
   int noiseBytes = 0;             // random bytes sent before each reply
+  // Echo data: a chunk reply carries at most this many samples, in a frame
+  // that is otherwise sound (its words sum to 0); a curve cut short (-1: off).
+  int echoSamplesAtMost = -1;
 };
 
 }  // namespace tavro::sim

@@ -59,8 +59,11 @@ std::optional<Reply> TransmitterLine::Handle(std::span<const uint8_t> frame, con
     return std::nullopt;
   }
   if (frame.size() == kEchoRequestLength && frame[1] == kEchoChunk) {
-    const std::optional<EchoRequest> request = ParseEchoRequest(frame);
+    std::optional<EchoRequest> request = ParseEchoRequest(frame);
     if (!request || request->address != address) return std::nullopt;
+    if (faults.echoSamplesAtMost >= 0 && request->count > faults.echoSamplesAtMost) {
+      request->count = static_cast<uint16_t>(faults.echoSamplesAtMost);
+    }
     auto bytes = transmitter_.EchoChunkReply(*request);
     if (!bytes) return std::nullopt;
     return Reply{std::move(*bytes), {}, {}};

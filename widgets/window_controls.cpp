@@ -59,4 +59,8 @@ void EnableButton(int button, bool enabled) {
   if (ClickableLabel* label = ButtonLabel(button)) label->setEnabled(enabled);
 }
 
+void EnableButtons(int first, int last, bool enabled) {
+  for (int k = first; k <= last; ++k) EnableButton(k, enabled);
+}
+
 }  // namespace tavro

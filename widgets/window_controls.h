@@ -23,5 +23,6 @@ int ChoiceCount(int choice);  // 0 without a window
 QString ButtonCaption(int button);
 void SetButtonCaption(int button, const QString& caption);
 void EnableButton(int button, bool enabled);
+void EnableButtons(int first, int last, bool enabled);
 
 }  // namespace tavro

@@ -21,10 +21,6 @@ void Run(const Operation& op) {
   if (op) op();
 }
 
-void DisableButtons(int first, int last) {
-  for (int k = first; k <= last; ++k) EnableButton(k, false);
-}
-
 // Button 11 starts the automatic calibration in one-button mode; a second
 // click restores the captions that the running procedures watch, and they
 // stop at their next check.
@@ -33,7 +29,7 @@ void OneButtonRun() {
   if (!autoCalibration) return;
   if (ButtonCaption(11) != kRunning) {
     SetButtonCaption(11, kRunning);
-    DisableButtons(13, 19);
+    EnableButtons(13, 19, false);
     autoCalibration(true);
   } else {
     SetButtonCaption(8, QStringLiteral("Auto"));
@@ -48,7 +44,7 @@ void ExcelSave(QTimer& timer1) {
   if (!operations().timer1_tick) return;
   timer1.start();
   SetButtonCaption(19, QStringLiteral("....."));
-  DisableButtons(13, 20);
+  EnableButtons(13, 20, false);
 }
 
 }  // namespace

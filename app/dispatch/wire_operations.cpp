@@ -8,6 +8,9 @@
 #include "connection/product_data.h"
 #include "connection/sync.h"
 #include "connection/transmitter_commands.h"
+#include "echo/echo_monitor.h"
+#include "echo/echo_read.h"
+#include "echo/echo_view.h"
 
 namespace tavro {
 
@@ -22,6 +25,12 @@ Operations WiredOperations() {
   ops.write_product_data = WriteProductData;
   ops.reset_transmitter = SendResetCommand;
   ops.research_transmitter = SendResearchCommand;
+  // Echo curve. "Excel Save" and the monitor log's tick wait for the
+  // workbooks.
+  ops.get_adc = StartEchoRead;
+  ops.cycle_echo_view = CycleEchoView;
+  ops.timer2_tick = Timer2Timer;
+  ops.echo_monitor = StartEchoMonitor;
   return ops;
 }
 

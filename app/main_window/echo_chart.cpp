@@ -3,12 +3,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
+#include <QImage>
 #include <QLineSeries>
 #include <QPointer>
 #include <QTimer>
 #include <QValueAxis>
 #include <limits>
 
+#include "echo/point_tips.h"
 #include "widgets/fonts.h"
 
 namespace tavro {
@@ -94,6 +96,13 @@ class AutoScale : public QObject {
   bool pending_ = false;
 };
 
+// A point marker of one pixel in the curve's colour.
+QImage Dot(const QColor& colour) {
+  QImage dot(1, 1, QImage::Format_ARGB32_Premultiplied);
+  dot.fill(colour);
+  return dot;
+}
+
 }  // namespace
 
 void BuildEchoChart(WindowBuild& build) {
@@ -121,10 +130,19 @@ void BuildEchoChart(WindowBuild& build) {
     auto* series = new QLineSeries(chart);
     chart->addSeries(series);  // the chart's theme dresses it; our colours come after
     series->setColor(kSeriesColours[i]);
+    // A full curve is 30000 points: a one-pixel line is drawn by the fast
+    // cosmetic path (the theme's wider pen goes through the stroker), and a
+    // one-pixel dot image stands in for 30000 one-pixel ellipses. Together
+    // they cut a curve's repaint several times over and look the same.
+    QPen line(kSeriesColours[i]);
+    line.setWidth(1);
+    series->setPen(line);
     series->setPointsVisible(true);
     series->setMarkerSize(1);
+    series->setLightMarker(Dot(kSeriesColours[i]));
     series->attachAxis(x);
     series->attachAxis(y);
+    ShowEchoPointTips(series, static_cast<int>(i));
     build.echo_series[i] = series;
   }
   QPen outline(Qt::red);

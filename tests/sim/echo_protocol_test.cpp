@@ -106,5 +106,16 @@ TEST_F(SimEchoLine, IgnoresBadChecksumsOtherAddressesAndOversizedChunks) {
   EXPECT_EQ(WordSum(tail), 0);
 }
 
+TEST_F(SimEchoLine, ACurveCutShortAnswersFewerSamplesInASoundFrame) {
+  sim.SetFaults(Device::kTransmitter, {.echoSamplesAtMost = 100});
+  const auto cut = line.Exchange(BuildEchoRequest(1, 1000, 400), 818, 300ms);
+  ASSERT_EQ(cut.size(), 218u) << "100 samples, and nothing after them";
+  EXPECT_EQ(WordSum(cut), 0);
+  EXPECT_EQ(cut[0], 0x01);
+  EXPECT_EQ(cut[1], 0xFF);
+  // A chunk within the limit is whole.
+  EXPECT_EQ(line.Exchange(BuildEchoRequest(1, 1000, 50), 118 + 1, 100ms).size(), 118u);
+}
+
 }  // namespace
 }  // namespace tavro::sim
