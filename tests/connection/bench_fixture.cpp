@@ -44,8 +44,8 @@ void ConnectionBenchTest::TearDown() {
 
 uint64_t ConnectionBenchTest::Heard() const { return bench->Stats(sim::Device::kTransmitter).frames; }
 
-std::function<bool()> ConnectionBenchTest::Shown(const uint64_t& before, int passes) const {
-  return [this, &before, passes] { return Heard() >= before + 4u * passes + 1u; };
+std::function<bool()> ConnectionBenchTest::Shown(uint64_t before, int passes) const {
+  return [this, before, passes] { return Heard() >= before + 4u * passes + 1u; };
 }
 
 void ConnectionBenchTest::ConnectAndStopAfterOnePass() {

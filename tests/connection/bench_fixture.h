@@ -45,7 +45,7 @@ class ConnectionBenchTest : public ConnectionWindowTest {
   uint64_t Heard() const;  // requests the transmitter has heard so far
   // True once the loop whose first request comes after `before` requests
   // has shown `passes` passes (seen in the first wait of the next pass).
-  std::function<bool()> Shown(const uint64_t& before, int passes) const;
+  std::function<bool()> Shown(uint64_t before, int passes) const;
   // Connects with "Modbus" and presses "Stop Sync" during the first pass:
   // the page is then filled and the link open in editing.
   void ConnectAndStopAfterOnePass();

@@ -140,8 +140,7 @@ TEST_F(ConnectionBenchTest, UnpluggedDuringMonitoringFourFailuresThenReadingErro
   // The device comes back: "Modbus" connects as from idle.
   bench->Replug(Device::kTransmitter);
   messages->messages.clear();
-  static uint64_t before = 0;
-  before = Heard() + 1;
+  const uint64_t before = Heard() + 1;
   script.When("reconnected, pass shown: disconnect", Shown(before, 1), [] { Click(kModbusButton); });
   script.Start();
   Click(kModbusButton);
@@ -165,8 +164,7 @@ TEST_F(ConnectionBenchTest, SilencedDuringMonitoringGivesUpTheSameWay) {
 
   bench->ClearFaults(Device::kTransmitter);
   messages->messages.clear();
-  static uint64_t before = 0;
-  before = Heard() + 1;
+  const uint64_t before = Heard() + 1;
   script.When("answering again: Stop Sync", Shown(before, 1), [] { Click(kSyncButton); });
   script.Start();
   Click(kModbusButton);
@@ -213,8 +211,7 @@ TEST_F(ConnectionBenchTest, AWindowRebuiltDuringAWaitEndsMonitoringAndConnectsAg
   EXPECT_FALSE(transmitterLink().IsOpen());
   EXPECT_EQ(Panel(), kIdle);
 
-  static uint64_t before = 0;
-  before = Heard() + 1;
+  const uint64_t before = Heard() + 1;
   script.When("new window monitoring: Stop Sync", Shown(before, 1), [] { Click(kSyncButton); });
   script.Start();
   Click(kModbusButton);

@@ -38,8 +38,7 @@ TEST_F(ConnectionBenchTest, AChangedMaxLevelIsWrittenAsOneBlockAndReadBack) {
   transmitter().ClearWrites();
   Field(33).setText(QStringLiteral("1234.5"));
 
-  static uint64_t before = 0;
-  before = Heard() + 1;  // the block write comes first
+  const uint64_t before = Heard() + 1;  // the block write comes first
   PanelState monitoring{};
   QString shown;
   script.When("next pass shown", Shown(before, 1), [&] {
@@ -76,8 +75,7 @@ TEST_F(ConnectionBenchTest, SyncWithoutAChangeClosesTheLinkAndModbusConnectsAgai
   EXPECT_FALSE(modbusSyncActive);
   EXPECT_EQ(Panel(), kClosedAfterSync);
 
-  static uint64_t before = 0;
-  before = Heard() + 1;
+  const uint64_t before = Heard() + 1;
   script.When("connected again: disconnect", Shown(before, 1), [] { Click(kModbusButton); });
   script.Start();
   Click(kModbusButton);
@@ -92,8 +90,7 @@ TEST_F(ConnectionBenchTest, NewModbusIdAndRateReconnectWithThem) {
   Field(32).setText(QStringLiteral("2"));
   Pick(0, 4);  // "19200"
 
-  static uint64_t before = 0;
-  before = Heard() + 2;  // the block write, then the probe at the new address
+  const uint64_t before = Heard() + 2;  // the block write, then the probe at the new address
   QString idShown, baudShown, idField;
   PanelState monitoring{};
   script.When("reconnected, pass shown", Shown(before, 1), [&] {
@@ -147,8 +144,7 @@ TEST_F(ConnectionBenchTest, LiquidsToSolidsWithSolidsDielectricTwoWritesTriggerL
   Pick(9, 0);  // "Solids": the lists follow, showing the solids values last read
   ASSERT_EQ(Choice(11).combo->currentIndex(), 2);
 
-  static uint64_t before = 0;
-  before = Heard() + 1;
+  const uint64_t before = Heard() + 1;
   QString levelShownWhileWriting, levelReadBack;
   script.When("the write showed the level", [] { return true; },
               [&] { levelShownWhileWriting = Field(36).text(); });
@@ -175,7 +171,7 @@ TEST_F(ConnectionBenchTest, LiquidsToSolidsWithSolidsDielectricTwoWritesTriggerL
 TEST_F(ConnectionBenchTest, SyncDuringAWaitRunsTheNewLoopNestedInIt) {
   Build();
   const uint64_t kAfterProbe = 1;
-  static uint64_t innerBefore = 0;
+  uint64_t innerBefore = 0;  // known once the nested loop starts
   uint64_t heardWhenInnerEnded = 0;
   QString shownByInner;
   bool outerWaitingWhenInnerStarted = false;
@@ -189,7 +185,7 @@ TEST_F(ConnectionBenchTest, SyncDuringAWaitRunsTheNewLoopNestedInIt) {
     Click(kSyncButton);  // returns when the nested loop has ended
     heardWhenInnerEnded = Heard();
   });
-  script.When("nested loop showed a pass: Stop Sync", Shown(innerBefore, 1), [&] {
+  script.When("nested loop showed a pass: Stop Sync", [&] { return Shown(innerBefore, 1)(); }, [&] {
     shownByInner = Field(33).text();
     Click(kSyncButton);
   });

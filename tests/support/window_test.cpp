@@ -1,31 +1,12 @@
-#include "tests/app/app_fixture.h"
+#include "tests/support/window_test.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/dispatch/operations.h"
 #include "app/shell/shell_state.h"
-#include "link/live_readings.h"
-#include "link/port_names.h"
-#include "link/shutdown.h"
-#include "procedures/stage_settings.h"
 #include "widgets/fonts.h"
-#include "widgets/skin.h"
 
 namespace tavro::test {
-
-void ResetProgramState() {
-  shellState().engineering_mode = false;
-  travel_limit = 6000.0f;
-  motor_offset = 0;
-  liveReadings() = LiveReadings{};
-  operations() = WiredOperations();
-  ClearPortNames();
-  ClearShutdownRequest();
-  // A closed window queues the application's quit; it must not end the
-  // next test's event loop.
-  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-}
 
 void SendKey(QWidget* widget, bool press, int key, Qt::KeyboardModifiers modifiers,
              const QString& text) {
@@ -38,27 +19,25 @@ void Pick(QComboBox* combo, int index) {
   emit combo->activated(index);
 }
 
-void MainWindowTest::SetUp() {
+void WindowTest::SetUp() {
   InstallFonts();
   ResetProgramState();
   exeDir = std::make_unique<ScratchExeDir>();
   messages = std::make_unique<MessageCapture>();
 }
 
-void MainWindowTest::TearDown() {
+void WindowTest::TearDown() {
   form.reset();
   messages.reset();
   exeDir.reset();
   ResetProgramState();
 }
 
-void MainWindowTest::Build(bool engineering) {
+void WindowTest::Build(bool engineering) {
   shellState().engineering_mode = engineering;
   form = std::make_unique<TForm1>();
   form->FormCreate();
   form->show();
 }
-
-void MainWindowTest::Destroy() { form.reset(); }
 
 }  // namespace tavro::test

@@ -1,0 +1,46 @@
+#include "tests/support/program_state.h"
+
+#include <QCoreApplication>
+
+#include "app/dispatch/operations.h"
+#include "app/shell/shell_state.h"
+#include "connection/link_objects.h"
+#include "connection/link_state.h"
+#include "connection/write_parameters.h"
+#include "echo/echo_state.h"
+#include "link/clock.h"
+#include "link/live_readings.h"
+#include "link/port_names.h"
+#include "link/shutdown.h"
+#include "procedures/stage_settings.h"
+
+namespace tavro::test {
+
+void ResetProgramState() {
+  // The link layer.
+  liveReadings() = LiveReadings{};
+  ClearPortNames();
+  ClearShutdownRequest();
+  clock::SetTimeScale(1.0);
+  // The subsystems.
+  shellState().Reset();
+  transmitterLink().Close();
+  hartModemPort().Close();
+  pendingParameters() = PendingParameters{};
+  modbusSyncActive = false;
+  commSettingsChanged = false;
+  hartMonitorStopped = true;
+  consecutiveFailures = 0;
+  echoState().Reset();
+  travel_limit = 6000.0f;
+  motor_offset = 0;
+  // A closed window queues the application's quit; it must not end the
+  // next test's event loop.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+  }
+  // The window's own wiring: the tests click the strip and the buttons.
+  operations() = WiredOperations();
+}
+
+}  // namespace tavro::test
