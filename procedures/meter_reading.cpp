@@ -32,12 +32,14 @@ double ParseMeterReading(const std::string& text) {
     if (i >= text.size()) return 0;
     if (!IsDigit(text[i]) && text[i] != '.') return 0;
   }
+  const double factor = ExponentFactor(text);
+  if (factor == 0) return 0;
   // The first twelve characters hold sign, mantissa and the exponent
   // letter; a letter without digits is exponent 0.
   std::string mantissa = text.substr(0, 12);
   if (!mantissa.empty() && (mantissa.back() == 'E' || mantissa.back() == 'e')) mantissa.pop_back();
   const double value = StrToFloat(QString::fromStdString(mantissa));
-  return value * ExponentFactor(text);
+  return value * factor;
 }
 
 }  // namespace tavro
