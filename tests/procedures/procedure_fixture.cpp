@@ -1,0 +1,62 @@
+#include "tests/procedures/procedure_fixture.h"
+
+#include "connection/link_objects.h"
+#include "link/live_readings.h"
+#include "procedures/procedure_state.h"
+#include "procedures/stage_settings.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro::test {
+namespace {
+
+constexpr int kTableTypeChoice = 15;
+constexpr int kMotorPortChoice = 16;
+constexpr int kMeterPortChoice = 18;
+
+}  // namespace
+
+void ProcedureBenchTest::SetUp() {
+  ConnectionWindowTest::SetUp();
+  procedureState().Reset();
+  travel_limit = 6000.0f;
+  motor_offset = 0;
+  bench = std::make_unique<sim::SimulatedBench>(options);
+  Build();
+  Pick(kTableTypeChoice, static_cast<int>(options.stageKind));
+  Pick(kMotorPortChoice, 1);  // COM2
+  Pick(kMeterPortChoice, 2);  // COM3
+  // The dispatcher takes "Motor Offset" at "Connect"; tests that move the
+  // target without connecting through the button get the bench's offset.
+  motor_offset = static_cast<int32_t>(options.bench.offsetMm);
+}
+
+void ProcedureBenchTest::TearDown() {
+  procedureState().Reset();
+  ConnectionWindowTest::TearDown();
+  bench.reset();
+  travel_limit = 6000.0f;
+  motor_offset = 0;
+}
+
+void ProcedureBenchTest::OpenTransmitterLink() {
+  ASSERT_TRUE(transmitterLink().Open("COM1", 9600, 8, 0, 0));
+}
+
+QStringList ProcedureBenchTest::LogLines() const { return MainWindow().log_box->lines(); }
+void ProcedureBenchTest::ClearLog() { MainWindow().log_box->clear(); }
+bool ProcedureBenchTest::LogHas(const QString& line) const { return LogLines().contains(line); }
+
+std::vector<sim::DriveWrite> ProcedureBenchTest::DriveWrites() const {
+  return bench->servoDrive() != nullptr ? bench->servoDrive()->Writes() : std::vector<sim::DriveWrite>{};
+}
+
+uint16_t ProcedureBenchTest::TransmitterWord(uint16_t reg) { return bench->transmitter().Registers().Word(reg); }
+float ProcedureBenchTest::TransmitterFloat(uint16_t reg) { return bench->transmitter().Registers().Float(reg); }
+
+Writes Pairs(const std::vector<sim::DriveWrite>& writes) {
+  Writes pairs;
+  for (const sim::DriveWrite& w : writes) pairs.emplace_back(w.reg, w.value);
+  return pairs;
+}
+
+}  // namespace tavro::test
