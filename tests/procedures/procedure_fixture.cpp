@@ -46,6 +46,23 @@ QStringList ProcedureBenchTest::LogLines() const { return MainWindow().log_box->
 void ProcedureBenchTest::ClearLog() { MainWindow().log_box->clear(); }
 bool ProcedureBenchTest::LogHas(const QString& line) const { return LogLines().contains(line); }
 
+bool ProcedureBenchTest::LogHasPrefix(const QString& prefix) const {
+  for (const QString& line : LogLines()) {
+    if (line.startsWith(prefix)) return true;
+  }
+  return false;
+}
+
+void ProcedureBenchTest::OpenStagePort() {
+  ProcedureState& state = procedureState();
+  switch (options.stageKind) {
+    case sim::StageKind::k6m: ASSERT_TRUE(state.stage_port_6m.Open("COM2", 9600, 8, 0, 2)); break;
+    case sim::StageKind::k4m: ASSERT_TRUE(state.stage_port_4m.Open("COM2", 9600, 8, 0, 2)); break;
+    case sim::StageKind::k2m: ASSERT_TRUE(state.stage_port_2m.Open("COM2", 9600, 8, 0, 0)); break;
+  }
+  for (int k = 0; k <= 5; ++k) Button(k).caption->setEnabled(true);  // as "Connect" leaves them
+}
+
 std::vector<sim::DriveWrite> ProcedureBenchTest::DriveWrites() const {
   return bench->servoDrive() != nullptr ? bench->servoDrive()->Writes() : std::vector<sim::DriveWrite>{};
 }

@@ -22,11 +22,16 @@ class ProcedureBenchTest : public ConnectionWindowTest {
   QStringList LogLines() const;
   void ClearLog();
   bool LogHas(const QString& line) const;
-  // Log lines from the first that starts with `prefix` on.
+  bool LogHasPrefix(const QString& prefix) const;
+  // The stage port opened as "Connect" opens it, without the set-up.
+  void OpenStagePort();
   std::vector<sim::DriveWrite> DriveWrites() const;
   // Holding registers of the simulated transmitter.
   uint16_t TransmitterWord(uint16_t reg);
   float TransmitterFloat(uint16_t reg);
+
+  // Stage moves are over at once unless a test says otherwise.
+  ProcedureBenchTest() { options.bench.stageSpeedOverrideMmPerS = 50000.0; }
 
   sim::BenchOptions options;  // set in the test's constructor
   std::unique_ptr<sim::SimulatedBench> bench;
