@@ -30,7 +30,14 @@ bool StageButtonsEnabled(bool enabled) {
   return Button(2).caption->isEnabled();
 }
 
-class Stage6mTest : public ProcedureBenchTest {};
+// At real speed: the stage operations have no long waits, only the 2 m
+// controller's pauses between commands.
+class StageTest : public ProcedureBenchTest {
+ protected:
+  StageTest() { timeScale = 1.0; }
+};
+
+class Stage6mTest : public StageTest {};
 
 TEST_F(Stage6mTest, ConnectInitialOrgMoveToAndStop) {
   ASSERT_TRUE(StageButtonsEnabled(false));
@@ -90,9 +97,6 @@ TEST_F(Stage6mTest, MoveToLimitsAndSpeed) {
 
 TEST_F(Stage6mTest, MoveToWithThePortClosedDoesNothing) {
   SetFieldText(58, "1225");
-  ClickButton(2);
-  ClickButton(2);  // closed again
-  bench->servoDrive()->ClearWrites();
   StartMoveTo();
   EXPECT_TRUE(DriveWrites().empty());
   EXPECT_TRUE(messages->messages.empty());
@@ -136,7 +140,7 @@ TEST_F(Stage6mTest, SteppedRunFromLowToHighPoint) {
   EXPECT_EQ(Pairs(DriveWrites()), expected);
 }
 
-class Stage4mTest : public ProcedureBenchTest {
+class Stage4mTest : public StageTest {
  protected:
   Stage4mTest() { options.stageKind = sim::StageKind::k4m; }
 };
@@ -169,7 +173,7 @@ TEST_F(Stage4mTest, ConnectOrgMoveToAutoTestAndStop) {
   EXPECT_EQ(Button(2).caption->text(), "Connect");
 }
 
-class Stage4mFreshDriveTest : public ProcedureBenchTest {
+class Stage4mFreshDriveTest : public StageTest {
  protected:
   Stage4mFreshDriveTest() {
     options.stageKind = sim::StageKind::k4m;
@@ -185,7 +189,7 @@ TEST_F(Stage4mFreshDriveTest, ConnectSetsTheDriveUpAndAsksForAPowerCycle) {
   EXPECT_EQ(Button(2).caption->text(), "Stop");
 }
 
-class Stage2mTest : public ProcedureBenchTest {
+class Stage2mTest : public StageTest {
  protected:
   Stage2mTest() { options.stageKind = sim::StageKind::k2m; }
   std::vector<std::string> Commands() {
