@@ -91,6 +91,7 @@ void ClearCalibrationTable() {
     return;
   }
   for (uint16_t i = 0; i < kCalibrationEntries; ++i) {
+    if (ShutdownRequested()) return;
     WriteWord(static_cast<uint16_t>(reg::calPeakCount + i), 0);
     WriteWord(static_cast<uint16_t>(reg::calDistance + i), 0);
   }

@@ -6,6 +6,7 @@
 #include "connection/link_objects.h"
 #include "connection/window_controls.h"
 #include "link/register_map.h"
+#include "link/shutdown.h"
 #include "procedures/procedure_state.h"
 #include "tests/procedures/procedure_fixture.h"
 #include "widgets/main_window_handles.h"
@@ -120,6 +121,17 @@ TEST_F(CurrentCalibrationTest, StopClickEndsTheRunWithRunStop) {
   EXPECT_FALSE(procedureState().meter_port.IsOpen());
   // The run ended before leaving calibration mode.
   EXPECT_EQ(TransmitterWord(reg::currentCalMode), 1);
+}
+
+TEST_F(CurrentCalibrationTest, ProgramEndStopsTheRun) {
+  Pick(17, 0);
+  script.When("4 mA forced: quit", [this] { return LogHas("==>calibration 4mA output"); },
+              [] { RequestShutdown(); });
+  script.Start();
+  ClickButton(9);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(LogHasPrefix("DAC Value:"));
 }
 
 // Button 11: the distance calibration with its second pass, then the

@@ -7,6 +7,7 @@
 #include "connection/link_objects.h"
 #include "connection/window_controls.h"
 #include "link/register_map.h"
+#include "link/shutdown.h"
 #include "procedures/procedure_state.h"
 #include "tests/procedures/procedure_fixture.h"
 #include "widgets/main_window_handles.h"
@@ -118,6 +119,18 @@ TEST_F(DistanceCalibrationTest, StopClickEndsTheRunWithRunStop) {
   EXPECT_FALSE(LogHasPrefix("peak[3]:"));
   EXPECT_EQ(Button(8).caption->text(), "Auto");
   EXPECT_FALSE(transmitterLink().IsOpen());
+  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+}
+
+// A quit ends the run at its next checkpoint, as a stop does.
+TEST_F(DistanceCalibrationTest, ProgramEndStopsTheRun) {
+  script.When("second reading logged: quit", [this] { return LogHasPrefix("peak[1]:"); },
+              [] { RequestShutdown(); });
+  script.Start();
+  ClickButton(8);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(LogHasPrefix("peak[3]:"));
   EXPECT_EQ(Entry(reg::calDistance, 0), 0);
 }
 
