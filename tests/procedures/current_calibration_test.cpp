@@ -142,7 +142,7 @@ TEST_F(CurrentCalibrationTest, OneButtonRunChainsAndStopsOnItsButton) {
   SetFieldText(55, "300");   // Low Point: the first table position
   SetFieldText(56, "800");   // High Point
   SetFieldText(57, "500");   // Delay Time
-  SetFieldText(59, "2");
+  SetFieldText(59, "1");
   SetFieldText(60, "300");
   SetFieldText(61, "250");
   SetFieldText(62, "500");

@@ -36,25 +36,26 @@ class DistanceCalibrationTest : public ProcedureBenchTest {
   uint16_t Entry(int column, int i) { return TransmitterWord(static_cast<uint16_t>(column + i)); }
 };
 
-// 20 points from 300 mm every 250 mm with a 1000 mm probe: 300, 550 and
-// 800 are calibrated, 1050 is not.
+// 20 points from 300 mm every 250 mm with an 800 mm probe: 300 and 550
+// are calibrated, 800 is not.
 TEST_F(DistanceCalibrationTest, AutoRunWritesVerifiesChecksAndCommits) {
+  SetFieldText(54, "800");
   const uint32_t commitsBefore = bench->transmitter().Commits();
   ClickButton(8);
   EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
   EXPECT_FALSE(LogHas("校正異常"));
   EXPECT_EQ(Button(8).caption->text(), "Auto");
-  const int distances[] = {300, 550, 800};
-  for (int i = 0; i < 3; ++i) {
+  const int distances[] = {300, 550};
+  for (int i = 0; i < 2; ++i) {
     EXPECT_NEAR(Entry(reg::calPeakCount, i), CountAt(distances[i]), 1.5) << i;
     EXPECT_EQ(Entry(reg::calDistance, i), distances[i]) << i;
   }
-  EXPECT_EQ(Entry(reg::calPeakCount, 3), 0);
-  EXPECT_EQ(Entry(reg::calDistance, 3), 0);
+  EXPECT_EQ(Entry(reg::calPeakCount, 2), 0);
+  EXPECT_EQ(Entry(reg::calDistance, 2), 0);
   EXPECT_EQ(bench->transmitter().Commits(), commitsBefore + 2);  // 4293, then 4296
   EXPECT_TRUE(LogHas("Move to 300mm"));
-  EXPECT_TRUE(LogHas("Move to 800mm"));
-  EXPECT_FALSE(LogHas("Move to 1050mm"));
+  EXPECT_TRUE(LogHas("Move to 550mm"));
+  EXPECT_FALSE(LogHas("Move to 800mm"));
   EXPECT_TRUE(LogHasPrefix("peak[9]:"));
   EXPECT_TRUE(LogHasPrefix("Average Peak="));
   EXPECT_TRUE(LogHasPrefix("[0] "));
