@@ -37,6 +37,11 @@ int ChoiceCount(int choice) {
   return box != nullptr ? box->count() : 0;
 }
 
+QString ChoiceText(int choice) {
+  const QComboBox* box = ChoiceBox(choice);
+  return box != nullptr ? box->currentText() : QString();
+}
+
 namespace {
 
 ClickableLabel* ButtonLabel(int button) {
@@ -57,6 +62,11 @@ void SetButtonCaption(int button, const QString& caption) {
 
 void EnableButton(int button, bool enabled) {
   if (ClickableLabel* label = ButtonLabel(button)) label->setEnabled(enabled);
+}
+
+bool ButtonEnabled(int button) {
+  const ClickableLabel* label = ButtonLabel(button);
+  return label != nullptr && label->isEnabled();
 }
 
 void EnableButtons(int first, int last, bool enabled) {

@@ -18,11 +18,14 @@ void SetFieldText(int field, const QString& text);
 int ChoiceIndex(int choice);
 void SetChoiceIndex(int choice, int index);
 int ChoiceCount(int choice);  // 0 without a window
+// The selected item's text, empty for none or without a window.
+QString ChoiceText(int choice);
 
 // Command buttons: the caption reads empty without a window.
 QString ButtonCaption(int button);
 void SetButtonCaption(int button, const QString& caption);
 void EnableButton(int button, bool enabled);
+bool ButtonEnabled(int button);  // false without a window
 void EnableButtons(int first, int last, bool enabled);
 
 }  // namespace tavro

@@ -11,6 +11,11 @@
 #include "echo/echo_monitor.h"
 #include "echo/echo_read.h"
 #include "echo/echo_view.h"
+#include "procedures/calibration_table.h"
+#include "procedures/current_calibration.h"
+#include "procedures/distance_calibration.h"
+#include "procedures/stage_operations.h"
+#include "procedures/two_point_calibration.h"
 
 namespace tavro {
 
@@ -31,6 +36,21 @@ Operations WiredOperations() {
   ops.cycle_echo_view = CycleEchoView;
   ops.timer2_tick = Timer2Timer;
   ops.echo_monitor = StartEchoMonitor;
+  // Production procedures: the stage, the distance and current calibrations.
+  // The one-button run is told by button 11's caption, which the dispatcher
+  // has set; the QC verify test is not built yet, so the chain ends after
+  // the current calibration.
+  ops.stage_initial = StageInitial;
+  ops.stage_origin = StageOrigin;
+  ops.stage_connect = StageConnect;
+  ops.stage_auto_test = StageAutoTest;
+  ops.stage_move_to = StageMoveTo;
+  ops.timer4_tick = Timer4Timer;
+  ops.two_point_calibration = TwoPointCalibration;
+  ops.write_calibration_point = WriteCalibrationPoint;
+  ops.clear_calibration_table = ClearCalibrationTable;
+  ops.auto_calibration = [](bool) { AutoCalibration(); };
+  ops.current_calibration = CurrentCalibration;
   return ops;
 }
 

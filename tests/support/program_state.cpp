@@ -12,6 +12,7 @@
 #include "link/live_readings.h"
 #include "link/port_names.h"
 #include "link/shutdown.h"
+#include "procedures/procedure_state.h"
 #include "procedures/stage_settings.h"
 
 namespace tavro::test {
@@ -32,6 +33,7 @@ void ResetProgramState() {
   hartMonitorStopped = true;
   consecutiveFailures = 0;
   echoState().Reset();
+  procedureState().Reset();
   travel_limit = 6000.0f;
   motor_offset = 0;
   // A closed window queues the application's quit; it must not end the

@@ -1,0 +1,102 @@
+#include "procedures/calibration_table.h"
+
+#include "connection/link_objects.h"
+#include "link/message_box.h"
+#include "link/register_map.h"
+#include "link/shutdown.h"
+#include "link/wait.h"
+#include "procedures/peak_readings.h"
+#include "procedures/procedure_controls.h"
+#include "procedures/table_fault.h"
+#include "procedures/transmitter_io.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kSlotField = 59;
+constexpr int kDistanceField = 60;
+constexpr int kIntervalField = 61;
+
+bool ReadWholeTable(TableColumn& counts, TableColumn& distances) {
+  if (!ReadTable(reg::calPeakCount, counts.data())) return false;
+  WaitWithProgress(500);
+  return ReadTable(reg::calDistance, distances.data());
+}
+
+}  // namespace
+
+void CommitConfiguration() {
+  WriteWord(reg::commitFlag0, 1);
+  WriteWord(reg::commitFlag1, 1);
+}
+
+void LogCalibrationTable() {
+  TableColumn counts{}, distances{};
+  if (!ReadWholeTable(counts, distances)) {
+    LogLine(QStringLiteral("Calibration table not read"));
+    return;
+  }
+  for (int row = 0; row < 4; ++row) {
+    QString line;
+    for (int i = row * 5; i < row * 5 + 5; ++i) {
+      line += QStringLiteral("[%1] %2,%3  ").arg(i).arg(counts[static_cast<size_t>(i)]).arg(distances[static_cast<size_t>(i)]);
+    }
+    LogLine(line);
+  }
+}
+
+bool CheckCalibrationTable(int n) {
+  const int32_t interval = FieldInt(kIntervalField);
+  TableColumn counts{}, distances{};
+  if (!ReadWholeTable(counts, distances)) {
+    LogLine(QStringLiteral("Calibration table not read"));
+    return false;
+  }
+  const int fault = FirstTableFault(counts, distances, n, interval);
+  if (fault == n) return true;
+  LogLine(QStringLiteral("異常位置:[%1]%2mm").arg(fault).arg(counts[static_cast<size_t>(fault)]));
+  return false;
+}
+
+void WriteCalibrationPoint() {
+  if (!transmitterLink().IsOpen()) {
+    ShowMessage("Device is not Connected!\n");
+    return;
+  }
+  const int32_t distance = FieldInt(kDistanceField);
+  const int32_t slot = FieldInt(kSlotField);
+  if (distance != 0 || slot != 0) {
+    // A slot outside the table would address the registers after it.
+    if (slot < 0 || slot >= kCalibrationEntries) {
+      ShowMessage("Table slot must be 0 to 19!\n");
+      return;
+    }
+    const PeakMedian peak = ReadPeakMedian(100, QStringLiteral("Average Peak="), [] { return ShutdownRequested(); });
+    if (peak.outcome != PeakOutcome::kDone) {
+      if (peak.outcome == PeakOutcome::kStopped) LogLine(QStringLiteral("Run Stop"));
+      LogLine(QStringLiteral("校正異常"));
+      return;
+    }
+    WriteWord(static_cast<uint16_t>(reg::calPeakCount + slot), static_cast<uint16_t>(static_cast<int32_t>(peak.median)));
+    WriteWord(static_cast<uint16_t>(reg::calDistance + slot), static_cast<uint16_t>(distance));
+    CommitConfiguration();
+  }
+  LogCalibrationTable();
+}
+
+void ClearCalibrationTable() {
+  if (!transmitterLink().IsOpen()) {
+    ShowMessage("Device is not Connected!\n");
+    return;
+  }
+  for (uint16_t i = 0; i < kCalibrationEntries; ++i) {
+    if (ShutdownRequested()) return;
+    WriteWord(static_cast<uint16_t>(reg::calPeakCount + i), 0);
+    WriteWord(static_cast<uint16_t>(reg::calDistance + i), 0);
+  }
+  CommitConfiguration();
+  LogCalibrationTable();
+}
+
+}  // namespace tavro

@@ -1,0 +1,171 @@
+#include "procedures/distance_calibration.h"
+
+#include "connection/link_objects.h"
+#include "link/clock.h"
+#include "link/message_box.h"
+#include "link/register_map.h"
+#include "link/shutdown.h"
+#include "link/wait.h"
+#include "procedures/calibration_table.h"
+#include "procedures/current_calibration.h"
+#include "procedures/one_button_chain.h"
+#include "procedures/peak_readings.h"
+#include "procedures/procedure_controls.h"
+#include "procedures/procedure_state.h"
+#include "procedures/stage_operations.h"
+#include "procedures/transmitter_io.h"
+#include "procedures/two_point_calibration.h"
+#include "procedures/two_point_result.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kAutoButton = 8;
+constexpr int kProbeLengthField = 54;
+constexpr int kLowPointField = 55;
+constexpr int kHighPointField = 56;
+constexpr int kDelayTimeField = 57;
+constexpr int kCountField = 59;
+constexpr int kDistanceField = 60;
+constexpr int kIntervalField = 61;
+constexpr int kSettleField = 62;
+constexpr int kStartPositionField = 64;
+constexpr int32_t kLastPosition = 4999;
+constexpr int kWriteAttempts = 4;
+constexpr int kWriteSleepMs = 100;
+
+const QString kAuto = QStringLiteral("Auto");
+const QString kRunStop = QStringLiteral("Run Stop");
+
+bool Stopped() { return ButtonCaption(kAutoButton) == kAuto || ShutdownRequested(); }
+
+// False when the run must end: stopped (logged "Run Stop") or a reading
+// that kept failing (logged by the readings).
+bool Usable(const PeakMedian& peak) {
+  if (peak.outcome == PeakOutcome::kStopped) LogLine(kRunStop);
+  return peak.outcome == PeakOutcome::kDone;
+}
+
+bool WriteAndVerify(int entry, uint16_t count, uint16_t distance) {
+  const auto countReg = static_cast<uint16_t>(reg::calPeakCount + entry);
+  const auto distanceReg = static_cast<uint16_t>(reg::calDistance + entry);
+  WriteWord(countReg, count);
+  clock::Sleep(kWriteSleepMs);
+  WriteWord(distanceReg, distance);
+  clock::Sleep(kWriteSleepMs);
+  uint16_t countBack = 0, distanceBack = 0;
+  const bool countRead = ReadWord(countReg, countBack);
+  const bool distanceRead = ReadWord(distanceReg, distanceBack);
+  return countRead && distanceRead && countBack == count && distanceBack == distance;
+}
+
+// The one-button run's second pass: the two reference points.
+bool SecondPass(int32_t high) {
+  ProcedureState& state = procedureState();
+  LogLine(QStringLiteral("//====二次校正開始====================================//"));
+  const int32_t delay = FieldInt(kDelayTimeField);
+  if (state.low_reference == 0) {
+    const PeakMedian low = MeasurePeakAt(state.low_position, delay, Stopped);
+    if (!Usable(low)) return false;
+    state.low_reference = low.median;
+  }
+  const PeakMedian highPeak = MeasurePeakAt(high, delay, Stopped);
+  if (!Usable(highPeak)) return false;
+  const float slope = static_cast<float>(high - state.low_position) / (highPeak.median - state.low_reference);
+  if (!SlopeAcceptable(slope)) {
+    LogLine(QStringLiteral("二次校正錯誤!!"));
+    return false;
+  }
+  WriteTwoPointResult(static_cast<float>(high), static_cast<float>(state.low_position), highPeak.median,
+                      state.low_reference);
+  LogLine(QStringLiteral("Distance Calibration End!!"));
+  MoveTarget(FieldInt(kStartPositionField));
+  return true;
+}
+
+}  // namespace
+
+void AutoCalibration() {
+  const int32_t distance = FieldInt(kDistanceField);
+  const int32_t interval = FieldInt(kIntervalField);
+  if (ButtonCaption(kAutoButton) != kAuto) {
+    if (transmitterLink().IsOpen()) transmitterLink().Close();
+    SetButtonCaption(kAutoButton, kAuto);
+    return;
+  }
+  if (distance == 0 || interval == 0) {
+    ShowMessage("start_distance or interval value error !\n");
+    return;
+  }
+  // More points than the table holds would write past its end.
+  if (FieldInt(kCountField) > kCalibrationEntries) {
+    ShowMessage("Point count must not exceed 20!\n");
+    return;
+  }
+  if (!transmitterLink().IsOpen()) {
+    ShowMessage("Device is not Connected!\n");
+    return;
+  }
+  SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
+  if (RunDistanceCalibration()) {
+    SetButtonCaption(kAutoButton, kAuto);
+    if (OneButtonRunActive()) CurrentCalibration();
+  } else {
+    LogLine(QStringLiteral("校正異常"));
+    SetButtonCaption(kAutoButton, kAuto);
+  }
+}
+
+bool RunDistanceCalibration() {
+  ProcedureState& state = procedureState();
+  const int32_t distance = FieldInt(kDistanceField);
+  const int32_t interval = FieldInt(kIntervalField);
+  const int32_t probeLength = FieldInt(kProbeLengthField);
+  const int32_t high = FieldInt(kHighPointField);
+  const int32_t low = FieldInt(kLowPointField);
+  const int32_t count = FieldInt(kCountField);
+  if (count > kCalibrationEntries) {
+    LogLine(QStringLiteral("Point count above 20"));
+    return false;
+  }
+  state.low_reference = 0;
+  state.low_position = low;
+  state.calib_positions = {};
+  for (int i = 0; i < count; ++i) state.calib_positions[static_cast<size_t>(i)] = interval * i + distance;
+
+  int i = 0;
+  for (; i < count; ++i) {
+    const int32_t position = state.calib_positions[static_cast<size_t>(i)];
+    if (position >= probeLength || position > kLastPosition) break;
+    if (Stopped()) {
+      LogLine(kRunStop);
+      return false;
+    }
+    MoveTarget(position);
+    WaitWithProgress(FieldInt(kSettleField));
+    const PeakMedian peak = ReadPeakMedian(500, QStringLiteral("Average Peak="), Stopped);
+    if (!Usable(peak)) return false;
+    if (state.low_reference == 0 && position >= state.low_position) {
+      state.low_reference = peak.median;
+      state.low_position = position;
+    }
+    const auto entryCount = static_cast<uint16_t>(static_cast<int32_t>(peak.median));
+    bool written = false;
+    for (int attempt = 0; attempt < kWriteAttempts && !written; ++attempt) {
+      written = WriteAndVerify(i, entryCount, static_cast<uint16_t>(position));
+    }
+    LogCalibrationTable();
+    if (!written) return false;
+  }
+  if (!CheckCalibrationTable(i)) return false;
+  WriteWord(reg::commitFlag0, 1);
+  WaitWithProgress(1000);
+  WriteWord(reg::commitFlag1, 1);
+  WaitWithProgress(500);
+  LogLine(QStringLiteral("校正完成!!!!!"));
+  if (!OneButtonRunActive()) return true;
+  return SecondPass(high);
+}
+
+}  // namespace tavro

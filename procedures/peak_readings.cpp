@@ -1,0 +1,43 @@
+#include "procedures/peak_readings.h"
+
+#include <array>
+
+#include "link/register_map.h"
+#include "link/wait.h"
+#include "procedures/log_number.h"
+#include "procedures/median.h"
+#include "procedures/stage_operations.h"
+#include "procedures/transmitter_io.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro {
+
+PeakMedian ReadPeakMedian(int waitMs, const QString& medianLabel, const std::function<bool()>& stopped) {
+  std::array<float, kPeakReadings> readings{};
+  for (int k = 0; k < kPeakReadings; ++k) {
+    bool read = false;
+    for (int attempt = 0; attempt < kPeakReadAttempts && !read; ++attempt) {
+      read = ReadFloat(reg::peak1Count, readings[static_cast<size_t>(k)]);
+      if (!read && stopped()) return {PeakOutcome::kStopped, 0};
+    }
+    if (!read) {
+      LogLine(QStringLiteral("peak[%1]: Peak1 Count not read in %2 attempts").arg(k).arg(kPeakReadAttempts));
+      return {PeakOutcome::kReadFailed, 0};
+    }
+    WaitWithProgress(waitMs);
+    LogLine(QStringLiteral("peak[%1]:").arg(k) + LogNumber(readings[static_cast<size_t>(k)]));
+    if (stopped()) return {PeakOutcome::kStopped, 0};
+  }
+  const float median = MedianOf(readings.data(), kPeakReadings);
+  LogLine(medianLabel + LogNumber(median));
+  return {PeakOutcome::kDone, median};
+}
+
+PeakMedian MeasurePeakAt(int32_t position, int32_t delayMs, const std::function<bool()>& stopped) {
+  MoveTarget(position);
+  WaitWithProgress(delayMs);
+  if (stopped()) return {PeakOutcome::kStopped, 0};
+  return ReadPeakMedian(500, QStringLiteral("Average peak="), stopped);
+}
+
+}  // namespace tavro

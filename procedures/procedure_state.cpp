@@ -1,0 +1,29 @@
+#include "procedures/procedure_state.h"
+
+namespace tavro {
+
+void ProcedureState::Reset() {
+  stage_port_6m.Close();
+  stage_port_4m.Close();
+  stage_port_2m.Close();
+  meter_port.Close();
+  drive_slave = 1;
+  stage_port_2m.count = 0;
+  autotest_target = 0;
+  autotest_ticks = 0;
+  autotest_due = 0;
+  autotest_started = false;
+  meter_port.count = 0;
+  meter_port.mode = 0;
+  calib_positions = {};
+  low_reference = 0;
+  low_position = 0;
+  cal_iterations = 0;
+}
+
+ProcedureState& procedureState() {
+  static ProcedureState state;
+  return state;
+}
+
+}  // namespace tavro

@@ -1,0 +1,44 @@
+#pragma once
+// The program-wide state of the production procedures: the instrument
+// ports (all closed at start), the stepped stage run and the runs' working
+// values. Used on the user-interface thread only.
+#include <array>
+#include <cstdint>
+
+#include "link/modbus_master.h"
+#include "procedures/ascii_stage_port.h"
+#include "procedures/meter_port.h"
+#include "procedures/table_fault.h"
+
+namespace tavro {
+
+struct ProcedureState {
+  // Motion stage, one port per table kind.
+  ModbusMaster stage_port_6m;
+  ModbusMaster stage_port_4m;
+  uint8_t drive_slave = 1;  // the 4 m drive's address
+  AsciiStagePort stage_port_2m;
+
+  // Stepped stage run (Timer4).
+  int32_t autotest_target = 0;  // table position, mm
+  int32_t autotest_ticks = 0;
+  int32_t autotest_due = 0;
+  bool autotest_started = false;
+
+  MeterPort meter_port;
+
+  // Distance calibration.
+  std::array<int32_t, kCalibrationEntries> calib_positions{};
+  float low_reference = 0;
+  int32_t low_position = 0;
+
+  // Current calibration.
+  uint8_t cal_iterations = 0;
+
+  // Closes every port and returns to the state at start.
+  void Reset();
+};
+
+ProcedureState& procedureState();
+
+}  // namespace tavro

@@ -1,0 +1,41 @@
+#include "procedures/transmitter_io.h"
+
+#include <cstring>
+
+#include "connection/link_objects.h"
+#include "connection/slave_address.h"
+
+namespace tavro {
+
+bool ReadWord(uint16_t reg, uint16_t& value) {
+  ModbusMaster& link = transmitterLink();
+  if (link.ReadRegisters(SlaveAddress(), reg, 1) < 2) return false;
+  value = link.ReplyWord(0);
+  return true;
+}
+
+bool ReadFloat(uint16_t reg, float& value) {
+  ModbusMaster& link = transmitterLink();
+  if (link.ReadRegisters(SlaveAddress(), reg, 2) < 4) return false;
+  std::memcpy(&value, link.ReplyData(), sizeof value);
+  return true;
+}
+
+bool WriteWord(uint16_t reg, uint16_t value) {
+  return transmitterLink().WriteRegister(SlaveAddress(), reg, value) != 0;
+}
+
+bool WriteFloat(uint16_t reg, float value) {
+  uint16_t words[2];
+  std::memcpy(words, &value, sizeof value);
+  return transmitterLink().WriteRegisters(SlaveAddress(), reg, 2, words) != 0;
+}
+
+bool ReadTable(uint16_t first, uint16_t* words) {
+  ModbusMaster& link = transmitterLink();
+  if (link.ReadRegisters(SlaveAddress(), first, 20) < 40) return false;
+  std::memcpy(words, link.ReplyData(), 40);
+  return true;
+}
+
+}  // namespace tavro

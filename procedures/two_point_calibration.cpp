@@ -1,0 +1,130 @@
+#include "procedures/two_point_calibration.h"
+
+#include <cstring>
+
+#include "connection/link_objects.h"
+#include "connection/slave_address.h"
+#include "widgets/window_controls.h"
+#include "link/live_readings.h"
+#include "link/message_box.h"
+#include "link/register_map.h"
+#include "link/shutdown.h"
+#include "procedures/calibration_table.h"
+#include "procedures/log_number.h"
+#include "procedures/peak_readings.h"
+#include "procedures/procedure_controls.h"
+#include "procedures/stage_operations.h"
+#include "procedures/transmitter_io.h"
+#include "procedures/two_point_result.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kCalibrationButton = 5;
+constexpr int kProbeLengthField = 54;
+constexpr int kLowPointField = 55;
+constexpr int kHighPointField = 56;
+constexpr int kDelayTimeField = 57;
+constexpr int kTableTypeChoice = 15;
+
+const QString kCalibration = QStringLiteral("Calibration");
+
+bool Stopped() { return ButtonCaption(kCalibrationButton) == kCalibration || ShutdownRequested(); }
+
+// The registers from the mirror, as they are sent.
+void WriteFromMirror(uint16_t first, uint16_t count) {
+  uint16_t words[2] = {};
+  liveReadings().CopyOut(first, count, reinterpret_cast<uint8_t*>(words));
+  transmitterLink().WriteRegisters(SlaveAddress(), first, count, words);
+}
+
+// The High Point limit of each table, with its message; none without a
+// selection.
+bool HighPointTooFar(int32_t high) {
+  struct Limit {
+    int32_t mm;
+    const char* message;
+  };
+  static constexpr Limit kLimits[] = {
+      {5800, "校正量程超過五米八"}, {3800, "校正量程超過三米八"}, {1800, "校正量程超過一米八"}};
+  const int selection = ChoiceIndex(kTableTypeChoice);
+  if (selection < 0 || selection > 2) return false;
+  const Limit& limit = kLimits[selection];
+  if (high <= limit.mm) return false;
+  ShowMessage(limit.message);
+  return true;
+}
+
+}  // namespace
+
+void WriteTwoPointResult(float high, float low, float highReading, float lowReading) {
+  const auto probeLength = static_cast<float>(FieldInt(kProbeLengthField));
+  const TwoPointResult result = ComputeTwoPointResult(high, low, highReading, lowReading, probeLength);
+  LogLine(QStringLiteral("Span :") + LogNumber(result.span));
+  LogLine(QStringLiteral("Probe_end_cnt :") + LogNumber(result.probeEnd));
+  LogLine(QStringLiteral("Probe Length :") + LogNumber(probeLength));
+  LogLine(QStringLiteral("Probe Max level :") + LogNumber(probeLength));
+
+  LiveReadings& mirror = liveReadings();
+  mirror.lowCount = lowReading;
+  mirror.lowPosition = static_cast<uint16_t>(static_cast<int32_t>(low));
+  mirror.probeEndCount = static_cast<uint16_t>(static_cast<int32_t>(result.probeEnd));
+  mirror.spanValue = result.span;
+  mirror.probeLength = probeLength;
+  mirror.minLevel = probeLength;
+  WriteFromMirror(reg::lowCount, 2);
+  WriteFromMirror(reg::lowPosition, 1);
+  WriteFromMirror(reg::probeEndCount, 1);
+  WriteFromMirror(reg::spanValue, 2);
+  WriteFromMirror(reg::probeLength, 2);
+  WriteFromMirror(reg::minLevel, 2);
+  CommitConfiguration();
+}
+
+void TwoPointCalibration() {
+  if (ButtonCaption(kCalibrationButton) != kCalibration) {
+    if (transmitterLink().IsOpen()) transmitterLink().Close();
+    SetButtonCaption(kCalibrationButton, kCalibration);
+    return;
+  }
+  if (HighPointTooFar(FieldInt(kHighPointField))) return;
+  if (!transmitterLink().IsOpen()) {
+    ShowMessage("Device is not Connected!\n");
+    return;
+  }
+  SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
+  RunTwoPointCalibration();
+}
+
+void RunTwoPointCalibration() {
+  const int32_t probeLength = FieldInt(kProbeLengthField);
+  const int32_t low = FieldInt(kLowPointField);
+  const int32_t high = FieldInt(kHighPointField);
+  const int32_t delay = FieldInt(kDelayTimeField);
+
+  const PeakMedian lowPeak = MeasurePeakAt(low, delay, Stopped);
+  const PeakMedian highPeak =
+      lowPeak.outcome == PeakOutcome::kDone ? MeasurePeakAt(high, delay, Stopped) : lowPeak;
+  if (highPeak.outcome == PeakOutcome::kStopped || Stopped()) {
+    LogLine(QStringLiteral("Run Stop"));
+    return;
+  }
+  if (highPeak.outcome == PeakOutcome::kReadFailed) {
+    // Nothing is written from readings that were not taken.
+    ShowMessage("校正異常");
+  } else {
+    const float slope = static_cast<float>(high - low) / (highPeak.median - lowPeak.median);
+    if (SlopeAcceptable(slope)) {
+      WriteTwoPointResult(static_cast<float>(high), static_cast<float>(low), highPeak.median, lowPeak.median);
+      LogLine(QStringLiteral("Distance Calibration End!!"));
+    } else {
+      WriteWord(reg::probeEndCount, DefaultProbeEndCount(probeLength));
+      ShowMessage("校正異常");
+    }
+  }
+  SetButtonCaption(kCalibrationButton, kCalibration);
+  MoveTarget(low);
+}
+
+}  // namespace tavro

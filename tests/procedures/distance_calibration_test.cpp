@@ -1,0 +1,226 @@
+// The distance calibrations end to end on the simulated 6 m table and
+// transmitter: the multi-point "Auto" run, "Write", "Clear", the two-point
+// calibration, the refusals, a failing reading and the stop clicks.
+#include <QRegularExpression>
+#include <cmath>
+
+#include "connection/link_objects.h"
+#include "widgets/window_controls.h"
+#include "link/register_map.h"
+#include "link/shutdown.h"
+#include "procedures/procedure_state.h"
+#include "tests/procedures/procedure_fixture.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro::test {
+namespace {
+
+// The simulated unit's raw count at a distance.
+double CountAt(double mm) { return 14.2 + 1.1037 * mm; }
+
+class DistanceCalibrationTest : public ProcedureBenchTest {
+ protected:
+  void SetUp() override {
+    ProcedureBenchTest::SetUp();
+    OpenTransmitterLink();
+    OpenStagePort();
+    SetFieldText(54, "1000");  // Probe Length
+    SetFieldText(55, "1000");  // Low Point
+    SetFieldText(56, "2000");  // High Point
+    SetFieldText(57, "1000");  // Delay Time
+    SetFieldText(59, "20");    // points
+    SetFieldText(60, "300");   // Distance
+    SetFieldText(61, "250");   // Interval
+    SetFieldText(62, "1000");  // DT
+  }
+  uint16_t Entry(int column, int i) { return TransmitterWord(static_cast<uint16_t>(column + i)); }
+};
+
+// 20 points from 300 mm every 250 mm with an 800 mm probe: 300 and 550
+// are calibrated, 800 is not.
+TEST_F(DistanceCalibrationTest, AutoRunWritesVerifiesChecksAndCommits) {
+  SetFieldText(54, "800");
+  const uint32_t commitsBefore = bench->transmitter().Commits();
+  ClickButton(8);
+  EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(LogHas("校正異常"));
+  EXPECT_EQ(Button(8).caption->text(), "Auto");
+  const int distances[] = {300, 550};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(Entry(reg::calPeakCount, i), CountAt(distances[i]), 1.5) << i;
+    EXPECT_EQ(Entry(reg::calDistance, i), distances[i]) << i;
+  }
+  EXPECT_EQ(Entry(reg::calPeakCount, 2), 0);
+  EXPECT_EQ(Entry(reg::calDistance, 2), 0);
+  EXPECT_EQ(bench->transmitter().Commits(), commitsBefore + 2);  // 4293, then 4296
+  EXPECT_TRUE(LogHas("Move to 300mm"));
+  EXPECT_TRUE(LogHas("Move to 550mm"));
+  EXPECT_FALSE(LogHas("Move to 800mm"));
+  EXPECT_TRUE(LogHasPrefix("peak[9]:"));
+  EXPECT_TRUE(LogHasPrefix("Average Peak="));
+  EXPECT_TRUE(LogHasPrefix("[0] "));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(DistanceCalibrationTest, RefusalsBeforeAnythingMovesOrIsWritten) {
+  struct Case {
+    const char* distance;
+    const char* interval;
+    const char* count;
+    bool linkOpen;
+    std::string message;
+  };
+  for (const Case& c : {Case{"0", "250", "3", true, "start_distance or interval value error !\n"},
+                        Case{"300", "0", "3", true, "start_distance or interval value error !\n"},
+                        Case{"300", "250", "21", true, "Point count must not exceed 20!\n"},
+                        Case{"300", "250", "3", false, "Device is not Connected!\n"}}) {
+    if (!c.linkOpen) transmitterLink().Close();
+    messages->messages.clear();
+    bench->transmitter().ClearWrites();
+    SetFieldText(60, c.distance);
+    SetFieldText(61, c.interval);
+    SetFieldText(59, c.count);
+    ClickButton(8);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message}) << c.count;
+    EXPECT_TRUE(bench->transmitter().Writes().empty());
+    EXPECT_FALSE(LogHasPrefix("Move to"));
+    EXPECT_EQ(Button(8).caption->text(), "Auto");
+  }
+}
+
+// A reading that keeps failing must not reach the median or the table.
+TEST_F(DistanceCalibrationTest, FailingReadingEndsTheRunWithoutWriting) {
+  script.When("third reading logged: the transmitter answers with exceptions",
+              [this] { return LogHasPrefix("peak[2]:"); },
+              [this] { bench->SetFaults(sim::Device::kTransmitter, {.exceptionReplies = true}); });
+  script.Start();
+  ClickButton(8);
+  EXPECT_TRUE(script.Pending().empty());
+  // The fault comes in during a wait, after that reading was taken.
+  EXPECT_TRUE(LogLines().filter(QRegularExpression("^peak\\[[3-9]\\]: Peak1 Count not read in 3 attempts$")).size() == 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogHas("校正異常"));
+  EXPECT_FALSE(LogHasPrefix("Average Peak="));
+  EXPECT_EQ(Button(8).caption->text(), "Auto");
+  bench->ClearFaults(sim::Device::kTransmitter);
+  for (const sim::RegisterWrite& write : bench->transmitter().Writes()) {
+    EXPECT_FALSE(write.first >= reg::calPeakCount && write.first < reg::calDistance + 20) << write.first;
+  }
+}
+
+TEST_F(DistanceCalibrationTest, StopClickEndsTheRunWithRunStop) {
+  script.When("second reading logged: Stop", [this] { return LogHasPrefix("peak[1]:"); },
+              [] { ClickButton(8); });
+  script.Start();
+  ClickButton(8);
+  EXPECT_TRUE(script.Pending().empty());
+  const QStringList lines = LogLines();
+  ASSERT_TRUE(lines.contains("Run Stop")) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.indexOf("校正異常"), lines.indexOf("Run Stop") + 1);
+  EXPECT_FALSE(LogHasPrefix("peak[3]:"));
+  EXPECT_EQ(Button(8).caption->text(), "Auto");
+  EXPECT_FALSE(transmitterLink().IsOpen());
+  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+}
+
+// A quit ends the run at its next checkpoint, as a stop does.
+TEST_F(DistanceCalibrationTest, ProgramEndStopsTheRun) {
+  script.When("second reading logged: quit", [this] { return LogHasPrefix("peak[1]:"); },
+              [] { RequestShutdown(); });
+  script.Start();
+  ClickButton(8);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(LogHasPrefix("peak[3]:"));
+  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+}
+
+TEST_F(DistanceCalibrationTest, WriteAndClearOneEntry) {
+  // Distance 0 and slot 0: only the table is printed.
+  SetFieldText(59, "0");
+  SetFieldText(60, "0");
+  ClickButton(6);
+  EXPECT_EQ(LogLines().size(), 4) << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogLines().at(0).startsWith("[0] 0,0  [1] 0,0  [2] 0,0  [3] 0,0  [4] 0,0  "));
+  EXPECT_FALSE(LogHasPrefix("peak["));
+
+  // A slot past the table is refused before anything is measured.
+  SetFieldText(59, "20");
+  SetFieldText(60, "1225");
+  ClickButton(6);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Table slot must be 0 to 19!\n"});
+  EXPECT_TRUE(bench->transmitter().Writes().empty());
+
+  // The target where "Distance" says: 1225 mm (stage at 1000).
+  bench->bench().PlaceStageAt(1000);
+  SetFieldText(59, "4");
+  const uint32_t commits = bench->transmitter().Commits();
+  ClickButton(6);
+  EXPECT_NEAR(Entry(reg::calPeakCount, 4), CountAt(1225), 1.5);
+  EXPECT_EQ(Entry(reg::calDistance, 4), 1225);
+  EXPECT_EQ(bench->transmitter().Commits(), commits + 2);
+  EXPECT_TRUE(LogHasPrefix("Average Peak="));
+
+  ClickButton(7);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Entry(reg::calPeakCount, i), 0);
+    EXPECT_EQ(Entry(reg::calDistance, i), 0);
+  }
+  EXPECT_EQ(bench->transmitter().Commits(), commits + 4);
+}
+
+TEST_F(DistanceCalibrationTest, TwoPointCalibrationWritesSpanAndProbeEnd) {
+  SetFieldText(54, "3000");
+  const uint32_t commits = bench->transmitter().Commits();
+  ClickButton(5);
+  EXPECT_TRUE(LogHas("Distance Calibration End!!")) << LogLines().join('\n').toStdString();
+  EXPECT_EQ(Button(5).caption->text(), "Calibration");
+  EXPECT_TRUE(messages->messages.empty());
+  const double span = 1000.0 / (CountAt(2000) - CountAt(1000));
+  EXPECT_NEAR(TransmitterFloat(reg::spanValue), span, 0.002);
+  EXPECT_NEAR(TransmitterFloat(reg::lowCount), CountAt(1000), 1.0);
+  EXPECT_EQ(TransmitterWord(reg::lowPosition), 1000);
+  EXPECT_NEAR(TransmitterWord(reg::probeEndCount), CountAt(3000) + 50, 3.0);
+  EXPECT_EQ(TransmitterFloat(reg::probeLength), 3000.0f);
+  EXPECT_EQ(TransmitterFloat(reg::minLevel), 3000.0f);
+  EXPECT_EQ(bench->transmitter().Commits(), commits + 2);
+  EXPECT_TRUE(LogHasPrefix("Span :"));
+  EXPECT_TRUE(LogHasPrefix("Probe_end_cnt :"));
+  EXPECT_TRUE(LogHas("Probe Length :3000"));
+  EXPECT_TRUE(LogHas("Probe Max level :3000"));
+  EXPECT_EQ(LogLines().last(), "Move to 1000mm");
+}
+
+TEST_F(DistanceCalibrationTest, TwoPointSlopeOutOfRangeWritesTheDefaultProbeEnd) {
+  // The stage does not move (its port is closed): both points read alike.
+  procedureState().Reset();
+  SetFieldText(54, "3000");
+  ClickButton(5);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"校正異常"});
+  EXPECT_EQ(TransmitterWord(reg::probeEndCount), 3300);  // 3000 / 0.90909
+  EXPECT_FALSE(LogHas("Distance Calibration End!!"));
+  EXPECT_EQ(Button(5).caption->text(), "Calibration");
+}
+
+TEST_F(DistanceCalibrationTest, TwoPointHighPointLimitAndStop) {
+  SetFieldText(56, "5801");
+  ClickButton(5);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"校正量程超過五米八"});
+  EXPECT_EQ(Button(5).caption->text(), "Calibration");
+  messages->messages.clear();
+
+  SetFieldText(56, "5800");
+  script.When("first reading logged: Stop", [this] { return LogHasPrefix("peak[0]:"); },
+              [] { ClickButton(5); });
+  script.Start();
+  ClickButton(5);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(LogHasPrefix("Average peak="));
+  EXPECT_EQ(Button(5).caption->text(), "Calibration");
+  EXPECT_FALSE(transmitterLink().IsOpen());
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+}  // namespace
+}  // namespace tavro::test

@@ -1,0 +1,66 @@
+// The calibrations at real speed: every wait as the operator sees it. A
+// run never ends before its waits add up; the upper side is capped only
+// against gross faults (a doubled wait), as the machine may stall.
+#include <chrono>
+
+#include "widgets/window_controls.h"
+#include "link/register_map.h"
+#include "tests/procedures/procedure_fixture.h"
+#include "tests/support/timing_verdict.h"
+#include "widgets/main_window_handles.h"
+
+namespace tavro::test {
+namespace {
+
+class RealSpeedTest : public ProcedureBenchTest {
+ protected:
+  RealSpeedTest() { timeScale = 1.0; }
+  void SetUp() override {
+    ProcedureBenchTest::SetUp();
+    OpenTransmitterLink();
+  }
+};
+
+// One table position: move, DT 300, ten readings 500 ms apart, the write
+// with its two 100 ms pauses, the table dump and check (500 ms each) and
+// the commit's 1000 + 500 ms.
+TEST_F(RealSpeedTest, DistanceCalibrationOfOnePosition) {
+  OpenStagePort();
+  SetFieldText(54, "3000");
+  SetFieldText(55, "1000");
+  SetFieldText(56, "2000");
+  SetFieldText(59, "1");
+  SetFieldText(60, "300");
+  SetFieldText(61, "250");
+  SetFieldText(62, "300");
+  const auto start = std::chrono::steady_clock::now();
+  ClickButton(8);
+  const double elapsed = MsSince(start);
+  EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
+  EXPECT_NEAR(TransmitterWord(reg::calPeakCount), 14.2 + 1.1037 * 300, 1.5);
+  EXPECT_EQ(TransmitterWord(reg::calDistance), 300);
+  // Waits 8000 ms; 25 transactions of at least the line's 300 ms silence.
+  const double waits = 300 + 10 * 500 + 2 * 100 + 2 * 500 + 1000 + 500;
+  EXPECT_TRUE(WithinTiming({elapsed}, {waits + 25 * 300, 2 * (waits + 25 * 300), 2 * (waits + 25 * 300)}));
+}
+
+// The meter says nothing: the run ends after its first wait and reading
+// with the reading error. Set-up 6 x 300 ms, the 1000 ms wait, the read's
+// 300 ms pause and its 600 ms time-out.
+TEST_F(RealSpeedTest, CurrentCalibrationStopsAtOnceOnASilentMeter) {
+  bench->SetFaults(sim::Device::kMeter, {.silent = true});
+  Pick(17, 0);
+  const auto start = std::chrono::steady_clock::now();
+  ClickButton(9);
+  const double elapsed = MsSince(start);
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines, (QStringList{"!!!HP meter measure value Error:0  mA",
+                                "    =====current  calibration  ERROR!!!!!====="}));
+  EXPECT_EQ(Button(9).caption->text(), "Calibration");
+  EXPECT_TRUE(bench->transmitter().Writes().empty());
+  const double model = 6 * 300 + 1000 + 300 + 600;
+  EXPECT_TRUE(WithinTiming({elapsed}, {model - 100, 1.5 * model, 1.5 * model}));
+}
+
+}  // namespace
+}  // namespace tavro::test
