@@ -9,6 +9,7 @@
 #include "link/shutdown.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 constexpr uint8_t kDataBits = 8;
 constexpr uint8_t kNoParity = 0;
 constexpr uint8_t kOneStopBit = 0;
-
-QString ComboText(const QComboBox* box) { return box != nullptr ? box->currentText() : QString(); }
 
 void Disconnect() {
   modbusSyncActive = false;

@@ -8,6 +8,7 @@
 #include "echo/quiet_wait.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
 
 namespace tavro {
 namespace {
@@ -15,8 +16,6 @@ namespace {
 constexpr uint8_t kDataBits = 8;
 constexpr uint8_t kNoParity = 0;
 constexpr uint8_t kOneStopBit = 0;
-
-QString ComboText(const QComboBox* box) { return box != nullptr ? box->currentText() : QString(); }
 
 }  // namespace
 

@@ -37,10 +37,9 @@ int ChoiceCount(int choice) {
   return box != nullptr ? box->count() : 0;
 }
 
-QString ChoiceText(int choice) {
-  const QComboBox* box = ChoiceBox(choice);
-  return box != nullptr ? box->currentText() : QString();
-}
+QString ComboText(const QComboBox* box) { return box != nullptr ? box->currentText() : QString(); }
+
+QString ChoiceText(int choice) { return ComboText(ChoiceBox(choice)); }
 
 namespace {
 

@@ -20,6 +20,8 @@ void SetChoiceIndex(int choice, int index);
 int ChoiceCount(int choice);  // 0 without a window
 // The selected item's text, empty for none or without a window.
 QString ChoiceText(int choice);
+// The text of one of the strip's boxes (port, baud rate), empty for none.
+QString ComboText(const QComboBox* box);
 
 // Command buttons: the caption reads empty without a window.
 QString ButtonCaption(int button);

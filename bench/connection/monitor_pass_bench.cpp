@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/offscreen_window.h"
 #include "link/crc16.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
@@ -102,17 +103,8 @@ bool ProbeAnswerTimes(const std::string& path, int runs, std::array<double, 4>& 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  tavro::InstallFonts();
-  tavro::SetMessageHandler([](const std::string& text) {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-  });
-
-  // The executable's folder stand-in: the skin, and the settings file the
-  // window saves when it goes.
   QTemporaryDir exeDir;
-  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
-              exeDir.path() + QStringLiteral("/style"));
-  tavro::SetExeDir(exeDir.path() + QStringLiteral("/"));
+  tavro::bench::PrepareOffscreenWindow(exeDir);
 
   tavro::sim::SimulatedBench bench;
   const std::string path = bench.DevicePath(tavro::sim::Device::kTransmitter);

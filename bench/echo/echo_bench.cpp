@@ -27,6 +27,7 @@
 #include "app/dispatch/operations.h"
 #include "app/main_window/tform1.h"
 #include "app/shell/shell_state.h"
+#include "bench/support/offscreen_window.h"
 #include "widgets/window_controls.h"
 #include "echo/echo_controls.h"
 #include "echo/echo_frames.h"
@@ -105,12 +106,8 @@ double UntilPainted(PaintCounter& counter, const std::function<void()>& change) 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  tavro::InstallFonts();
-  tavro::SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
   QTemporaryDir exeDir;
-  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
-              exeDir.path() + QStringLiteral("/style"));
-  tavro::SetExeDir(exeDir.path() + QStringLiteral("/"));
+  tavro::bench::PrepareOffscreenWindow(exeDir);
 
   tavro::sim::SimulatedBench bench;
   const double transferBefore = ProbeTransfer(bench.DevicePath(tavro::sim::Device::kTransmitter), 11);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/offscreen_window.h"
 #include "tests/support/window_access.h"
 #include "connection/link_objects.h"
 #include "widgets/window_controls.h"
@@ -99,12 +100,8 @@ struct LoggedLine {
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  tavro::InstallFonts();
-  tavro::SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
   QTemporaryDir exeDir;
-  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
-              exeDir.path() + QStringLiteral("/style"));
-  tavro::SetExeDir(exeDir.path() + QStringLiteral("/"));
+  tavro::bench::PrepareOffscreenWindow(exeDir);
   tavro::SetProgressStep([] { tavro::StepProgressBar(); });
 
   tavro::sim::BenchOptions options;

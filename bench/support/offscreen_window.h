@@ -1,0 +1,27 @@
+#pragma once
+// What a benchmark of the real window needs before it builds one: the
+// skin's fonts, messages on standard error instead of boxes, and a scratch
+// folder standing in for the executable's (the skin linked in; the settings
+// file the window saves lands there, not in bin/). Call after the
+// QApplication exists; `exeDir` must outlive the window.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+
+#include "link/message_box.h"
+#include "widgets/fonts.h"
+#include "widgets/skin.h"
+
+namespace tavro::bench {
+
+inline void PrepareOffscreenWindow(const QTemporaryDir& exeDir) {
+  InstallFonts();
+  SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
+              exeDir.path() + QStringLiteral("/style"));
+  SetExeDir(exeDir.path() + QStringLiteral("/"));
+}
+
+}  // namespace tavro::bench
