@@ -1,6 +1,6 @@
 #include "echo/echo_acquisition.h"
 
-#include "connection/slave_address.h"
+#include "connection/control/slave_address.h"
 #include "echo/echo_plot.h"
 #include "echo/echo_request.h"
 #include "echo/echo_window.h"

@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-#include "connection/link_objects.h"
-#include "connection/modbus_link.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/modbus_link.h"
 #include "echo/echo_state.h"
 #include "echo/quiet_wait.h"
 #include "widgets/conversion.h"

@@ -1,6 +1,6 @@
 #include "procedures/calibration_table.h"
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"

@@ -1,6 +1,6 @@
 #include "procedures/current_calibration.h"
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
 #include "link/message_box.h"
 #include "link/register_map.h"

@@ -1,6 +1,6 @@
 #include "procedures/distance_calibration.h"
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "link/clock.h"
 #include "link/message_box.h"
 #include "link/register_map.h"

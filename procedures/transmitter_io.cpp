@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "connection/link_objects.h"
-#include "connection/slave_address.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/slave_address.h"
 
 namespace tavro {
 

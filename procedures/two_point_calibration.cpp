@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "connection/link_objects.h"
-#include "connection/slave_address.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/slave_address.h"
 #include "widgets/window_controls.h"
 #include "link/live_readings.h"
 #include "link/message_box.h"

@@ -1,10 +1,10 @@
 #include "app/dispatch/strip_operations.h"
 
 #include "app/dispatch/operations.h"
-#include "connection/exit_program.h"
-#include "connection/link_state.h"
-#include "connection/strip_buttons.h"
-#include "connection/sync.h"
+#include "connection/control/exit_program.h"
+#include "connection/control/link_state.h"
+#include "connection/control/strip_buttons.h"
+#include "connection/control/sync.h"
 #include "link/shutdown.h"
 
 namespace tavro {

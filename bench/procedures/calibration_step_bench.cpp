@@ -32,7 +32,7 @@
 #include "app/main_window/tform1.h"
 #include "bench/support/offscreen_window.h"
 #include "tests/support/window_access.h"
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
 #include "link/crc16.h"
 #include "link/message_box.h"

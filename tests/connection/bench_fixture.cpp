@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "connection/strip_buttons.h"
+#include "connection/control/strip_buttons.h"
 
 namespace tavro::test {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "connection/display_formats.h"
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
-#include "connection/parameter_fields.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/parameters/parameter_fields.h"
 #include "app/shell/shell_state.h"
 #include "link/register_map.h"
 #include "tests/connection/bench_fixture.h"

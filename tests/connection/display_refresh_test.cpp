@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <thread>
 
-#include "connection/display_handover.h"
-#include "connection/display_refresh.h"
-#include "connection/monitor_display.h"
+#include "connection/display/display_handover.h"
+#include "connection/display/display_refresh.h"
+#include "connection/display/monitor_display.h"
 #include "link/register_map.h"
 #include "tests/connection/window_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "connection/cp950.h"
-#include "connection/display_formats.h"
-#include "connection/product_data.h"
+#include "connection/codecs/cp950.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/product/product_data.h"
 #include "widgets/conversion.h"
 
 namespace tavro {

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
 #include "link/wait.h"
 
 namespace tavro::test {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "connection/display_formats.h"
-#include "connection/parameter_choices.h"
-#include "connection/parameter_fields.h"
-#include "connection/pending_parameters.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/parameters/parameter_choices.h"
+#include "connection/parameters/parameter_fields.h"
+#include "connection/codecs/pending_parameters.h"
 #include "link/enum_lists.h"
 #include "link/register_map.h"
 #include "widgets/conversion.h"

@@ -1,6 +1,6 @@
 // Product data and the one-register commands against the simulated
 // transmitter, with the link open in editing.
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "link/register_map.h"
 #include "tests/connection/bench_fixture.h"
 

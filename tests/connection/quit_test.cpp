@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/shell/quit_signals.h"
-#include "connection/link_state.h"
+#include "connection/control/link_state.h"
 #include "link/serial_port.h"
 #include "link/shutdown.h"
 #include "tests/connection/bench_fixture.h"

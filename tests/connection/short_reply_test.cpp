@@ -3,9 +3,9 @@
 // Against a scripted peer, since a sound transmitter never sends them.
 #include <cstring>
 
-#include "connection/block_read.h"
-#include "connection/link_state.h"
-#include "connection/strip_buttons.h"
+#include "connection/control/block_read.h"
+#include "connection/control/link_state.h"
+#include "connection/control/strip_buttons.h"
 #include "link/port_names.h"
 #include "link/register_map.h"
 #include "scripted_peer.h"

@@ -3,8 +3,8 @@
 // the automatic trigger level, and "Sync" pressed while the old loop waits.
 #include <cstring>
 
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
 #include "link/register_map.h"
 #include "tests/connection/bench_fixture.h"
 

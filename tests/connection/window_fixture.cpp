@@ -1,6 +1,6 @@
 #include "tests/connection/window_fixture.h"
 
-#include "connection/link_state.h"
+#include "connection/control/link_state.h"
 #include "link/clock.h"
 #include "link/wait.h"
 

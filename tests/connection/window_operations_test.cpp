@@ -3,15 +3,15 @@
 // with page texts that do not convert.
 #include <QComboBox>
 
-#include "connection/field_locking.h"
+#include "connection/control/field_locking.h"
 #include "app/dispatch/operations.h"
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
-#include "connection/modbus_link.h"
-#include "connection/product_data.h"
-#include "connection/strip_buttons.h"
-#include "connection/sync.h"
-#include "connection/write_parameters.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/control/modbus_link.h"
+#include "connection/product/product_data.h"
+#include "connection/control/strip_buttons.h"
+#include "connection/control/sync.h"
+#include "connection/parameters/write_parameters.h"
 #include "link/port_names.h"
 #include "link/shutdown.h"
 #include "tests/connection/window_fixture.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <functional>
 
-#include "connection/link_objects.h"
-#include "connection/strip_buttons.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/strip_buttons.h"
 #include "echo/echo_controls.h"
 #include "echo/echo_points.h"
 #include "echo/echo_state.h"

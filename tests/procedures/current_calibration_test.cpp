@@ -3,7 +3,7 @@
 // leads, a failing DAC read, the stop click and the one-button chain.
 #include <cmath>
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"

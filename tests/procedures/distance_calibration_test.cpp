@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"

@@ -1,6 +1,6 @@
 #include "tests/procedures/procedure_fixture.h"
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 #include "link/live_readings.h"
 #include "procedures/procedure_state.h"
 #include "procedures/stage_settings.h"

@@ -4,9 +4,9 @@
 
 #include "app/dispatch/operations.h"
 #include "app/shell/shell_state.h"
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
-#include "connection/write_parameters.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/parameters/write_parameters.h"
 #include "echo/echo_state.h"
 #include "link/clock.h"
 #include "link/live_readings.h"

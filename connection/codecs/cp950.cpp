@@ -1,4 +1,4 @@
-#include "connection/cp950.h"
+#include "connection/codecs/cp950.h"
 
 #include <iconv.h>
 

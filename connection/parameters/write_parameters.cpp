@@ -1,14 +1,14 @@
-#include "connection/write_parameters.h"
+#include "connection/parameters/write_parameters.h"
 
 #include <array>
 
-#include "connection/display_formats.h"
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
-#include "connection/parameter_page.h"
-#include "connection/pending_parameters.h"
-#include "connection/slave_address.h"
-#include "connection/strip_buttons.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/parameters/parameter_page.h"
+#include "connection/codecs/pending_parameters.h"
+#include "connection/control/slave_address.h"
+#include "connection/control/strip_buttons.h"
 #include "widgets/window_controls.h"
 #include "link/message_box.h"
 #include "link/register_map.h"

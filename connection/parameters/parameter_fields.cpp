@@ -1,8 +1,8 @@
-#include "connection/parameter_fields.h"
+#include "connection/parameters/parameter_fields.h"
 
 #include <stdexcept>
 
-#include "connection/display_formats.h"
+#include "connection/codecs/display_formats.h"
 #include "link/register_map.h"
 #include "widgets/conversion.h"
 

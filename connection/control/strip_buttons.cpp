@@ -1,4 +1,4 @@
-#include "connection/strip_buttons.h"
+#include "connection/control/strip_buttons.h"
 
 namespace tavro {
 namespace {

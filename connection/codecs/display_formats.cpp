@@ -1,4 +1,4 @@
-#include "connection/display_formats.h"
+#include "connection/codecs/display_formats.h"
 
 #include <algorithm>
 #include <cmath>

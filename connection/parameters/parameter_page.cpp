@@ -1,6 +1,6 @@
-#include "connection/parameter_page.h"
+#include "connection/parameters/parameter_page.h"
 
-#include "connection/parameter_fields.h"
+#include "connection/parameters/parameter_fields.h"
 #include "widgets/window_controls.h"
 
 namespace tavro {

@@ -1,6 +1,6 @@
 #pragma once
 // The running window's parameter page as the parameter write reads it.
-#include "connection/pending_parameters.h"
+#include "connection/codecs/pending_parameters.h"
 
 namespace tavro {
 

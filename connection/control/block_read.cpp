@@ -1,7 +1,7 @@
-#include "connection/block_read.h"
+#include "connection/control/block_read.h"
 
-#include "connection/link_objects.h"
-#include "connection/slave_address.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/slave_address.h"
 
 namespace tavro {
 

@@ -1,9 +1,9 @@
-#include "connection/transmitter_commands.h"
+#include "connection/product/transmitter_commands.h"
 
 #include <cstdint>
 
-#include "connection/link_objects.h"
-#include "connection/slave_address.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/slave_address.h"
 #include "link/register_map.h"
 
 namespace tavro {

@@ -1,10 +1,10 @@
-#include "connection/display_handover.h"
+#include "connection/display/display_handover.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <memory>
 
-#include "connection/display_refresh.h"
+#include "connection/display/display_refresh.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {

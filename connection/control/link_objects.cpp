@@ -1,4 +1,4 @@
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 
 namespace tavro {
 

@@ -1,7 +1,7 @@
-#include "connection/probe.h"
+#include "connection/control/probe.h"
 
-#include "connection/link_objects.h"
-#include "connection/slave_address.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/slave_address.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
 

@@ -1,13 +1,13 @@
-#include "connection/product_data.h"
+#include "connection/product/product_data.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "connection/cp950.h"
-#include "connection/link_objects.h"
-#include "connection/monitor_display.h"
-#include "connection/slave_address.h"
+#include "connection/codecs/cp950.h"
+#include "connection/control/link_objects.h"
+#include "connection/display/monitor_display.h"
+#include "connection/control/slave_address.h"
 #include "widgets/window_controls.h"
 #include "link/live_readings.h"
 #include "link/message_box.h"

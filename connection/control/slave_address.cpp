@@ -1,4 +1,4 @@
-#include "connection/slave_address.h"
+#include "connection/control/slave_address.h"
 
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"

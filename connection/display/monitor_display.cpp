@@ -1,9 +1,9 @@
-#include "connection/monitor_display.h"
+#include "connection/display/monitor_display.h"
 
 #include <string_view>
 
-#include "connection/cp950.h"
-#include "connection/display_formats.h"
+#include "connection/codecs/cp950.h"
+#include "connection/codecs/display_formats.h"
 #include "widgets/window_controls.h"
 #include "widgets/main_window_handles.h"
 

@@ -1,4 +1,4 @@
-#include "connection/field_locking.h"
+#include "connection/control/field_locking.h"
 
 #include "widgets/window_controls.h"
 

@@ -4,10 +4,10 @@
 #include <span>
 #include <string_view>
 
-#include "connection/display_formats.h"
-#include "connection/display_refresh.h"
-#include "connection/parameter_choices.h"
-#include "connection/parameter_fields.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/display/display_refresh.h"
+#include "connection/parameters/parameter_choices.h"
+#include "connection/parameters/parameter_fields.h"
 #include "widgets/window_controls.h"
 #include "link/enum_lists.h"
 

@@ -2,9 +2,9 @@
 // the data monitor and the ADC peaks.
 #include <string_view>
 
-#include "connection/cp950.h"
-#include "connection/display_formats.h"
-#include "connection/display_refresh.h"
+#include "connection/codecs/cp950.h"
+#include "connection/codecs/display_formats.h"
+#include "connection/display/display_refresh.h"
 #include "widgets/window_controls.h"
 
 namespace tavro {

@@ -1,6 +1,6 @@
-#include "connection/link_state.h"
+#include "connection/control/link_state.h"
 
-#include "connection/link_objects.h"
+#include "connection/control/link_objects.h"
 
 namespace tavro {
 

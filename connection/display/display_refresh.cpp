@@ -1,4 +1,4 @@
-#include "connection/display_refresh.h"
+#include "connection/display/display_refresh.h"
 
 namespace tavro {
 

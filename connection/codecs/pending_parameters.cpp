@@ -1,9 +1,9 @@
-#include "connection/pending_parameters.h"
+#include "connection/codecs/pending_parameters.h"
 
 #include <cstring>
 
-#include "connection/parameter_choices.h"
-#include "connection/parameter_fields.h"
+#include "connection/parameters/parameter_choices.h"
+#include "connection/parameters/parameter_fields.h"
 #include "link/enum_lists.h"
 #include "link/register_map.h"
 

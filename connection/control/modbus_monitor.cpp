@@ -1,13 +1,13 @@
-#include "connection/modbus_monitor.h"
+#include "connection/control/modbus_monitor.h"
 
 #include <exception>
 
-#include "connection/block_read.h"
-#include "connection/display_refresh.h"
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
-#include "connection/monitor_display.h"
-#include "connection/strip_buttons.h"
+#include "connection/control/block_read.h"
+#include "connection/display/display_refresh.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/display/monitor_display.h"
+#include "connection/control/strip_buttons.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"

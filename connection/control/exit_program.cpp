@@ -1,9 +1,9 @@
-#include "connection/exit_program.h"
+#include "connection/control/exit_program.h"
 
 #include <QWidget>
 
-#include "connection/link_objects.h"
-#include "connection/link_state.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
 #include "link/shutdown.h"
 #include "widgets/main_window_handles.h"
 
