@@ -12,6 +12,15 @@ struct Faults {
   int delayMs = 0;                // extra time before each reply
   int truncateTo = -1;            // sends only the first bytes of each reply (-1: off)
   int noiseBytes = 0;             // random bytes sent before each reply
+  // The reply to request number lateReplyTo (0: the first heard since the
+  // faults were set) comes lateByMs late, and requests that arrive before it
+  // has gone out are not heard: a slave still busy with its answer. The
+  // master has given up on it by then and takes it for its next request's.
+  int lateReplyTo = -1;
+  int lateByMs = 0;
+  // Modbus reads are answered with this many registers more (fewer when
+  // negative, at least one) than asked, byte count and CRC to match.
+  int extraRegisters = 0;
 };
 
 }  // namespace tavro::sim
