@@ -30,6 +30,110 @@ bool Same(const RegisterImage& a, const RegisterImage& b, uint16_t first, uint16
   return std::memcmp(a.Bytes() + offset, b.Bytes() + offset, count * 2u) == 0;
 }
 
+// Whatever state a closed link left on the panel, a "Modbus" click whose
+// connect fails leaves it idle, ready for "Hart" or editing.
+TEST_F(ConnectionBenchTest, AFailedConnectLeavesThePanelIdleWhateverClosedTheLink) {
+  Build();
+  enum class Closed { kByGiveUp, kBySyncWithoutChange };
+  enum class Fails { kSilent, kNoPort, kBadId };
+  struct Case {
+    const char* what;
+    Closed closed;
+    Fails fails;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"give-up, then silent", Closed::kByGiveUp, Fails::kSilent, "連線失敗"},
+      {"give-up, then no port", Closed::kByGiveUp, Fails::kNoPort, "Open Fails!"},
+      {"Sync, then silent", Closed::kBySyncWithoutChange, Fails::kSilent, "連線失敗"},
+      {"Sync, then ID 0", Closed::kBySyncWithoutChange, Fails::kBadId,
+       "'0' is not a valid Modbus ID (1-247)"},
+  };
+  static uint64_t before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegisterPortName("COM1", bench->DevicePath(Device::kTransmitter));
+    MainWindow().id_field->setText(QStringLiteral("1"));
+    bench->ClearFaults(Device::kTransmitter);
+    messages->messages.clear();
+    before = Heard() + 1;
+    if (c.closed == Closed::kByGiveUp) {
+      script.When("pass shown: silence", Shown(before, 1), [this] {
+        bench->SetFaults(Device::kTransmitter, sim::Faults{.silent = true});
+      });
+      script.Start();
+      Click(kModbusButton);
+      ASSERT_FALSE(script.TimedOut());
+      ASSERT_EQ(Panel(), kClosedAfterGiveUp);
+    } else {
+      script.When("pass shown: Stop Sync", Shown(before, 1), [] { Click(kSyncButton); });
+      script.Start();
+      Click(kModbusButton);
+      ASSERT_EQ(Panel(), kModbusEditing);
+      Click(kSyncButton);  // nothing changed: the link closes
+      ASSERT_EQ(Panel(), kClosedAfterSync);
+    }
+    messages->messages.clear();
+    switch (c.fails) {
+      case Fails::kSilent:
+        bench->SetFaults(Device::kTransmitter, sim::Faults{.silent = true});
+        break;
+      case Fails::kNoPort:
+        RegisterPortName("COM1", "/nonexistent/tty-of-nobody");
+        break;
+      case Fails::kBadId:
+        MainWindow().id_field->setText(QStringLiteral("0"));
+        break;
+    }
+    Click(kModbusButton);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(transmitterLink().IsOpen());
+    EXPECT_FALSE(modbusSyncActive);
+    EXPECT_EQ(Panel(), kIdle);
+  }
+}
+
+// The strip's "ID" is checked before the port opens: nothing is sent, and
+// no port stays open behind captions that read "Modbus".
+TEST_F(ConnectionBenchTest, AnIdThatIsNoSlaveAddressIsRefusedBeforeThePortOpens) {
+  Build();
+  for (const char* id : {"0", "248", "256", "-3", "abc", ""}) {
+    SCOPED_TRACE(id);
+    messages->messages.clear();
+    MainWindow().id_field->setText(QString::fromUtf8(id));
+    Click(kModbusButton);
+    const std::string text(id);
+    const bool number = !text.empty() && text != "abc";
+    EXPECT_EQ(messages->messages,
+              std::vector<std::string>{number ? "'" + text + "' is not a valid Modbus ID (1-247)"
+                                              : "'" + text + "' is not a valid integer value"});
+    EXPECT_FALSE(transmitterLink().IsOpen());
+    EXPECT_EQ(Panel(), kIdle);
+  }
+  EXPECT_EQ(Heard(), 0u);
+}
+
+// A "Modbus ID" outside 1-247 on the page is refused before anything is
+// written; the link stays open and the page stays for editing.
+TEST_F(ConnectionBenchTest, AModbusIdOutsideTheRangeIsNotWrittenAndThePageStaysForEditing) {
+  Build();
+  ConnectAndStopAfterOnePass();
+  transmitter().ClearWrites();
+  Field(33).setText(QStringLiteral("250.5"));  // a change that would be written with it
+  for (const char* id : {"0", "248", "256", "-1", "65537"}) {
+    SCOPED_TRACE(id);
+    messages->messages.clear();
+    Field(32).setText(QString::fromUtf8(id));
+    Click(kSyncButton);
+    EXPECT_EQ(messages->messages,
+              std::vector<std::string>{"'" + std::string(id) + "' is not a valid Modbus ID (1-247)"});
+    EXPECT_EQ(Panel(), kModbusEditing);
+    EXPECT_TRUE(transmitterLink().IsOpen());
+  }
+  EXPECT_TRUE(transmitter().Writes().empty());
+  EXPECT_EQ(transmitter().Registers().modbusId, 1);
+}
+
 // The answer to the pass's first read (78 registers) comes when the master
 // has given up on it and waits for the first 64 registers, which the busy
 // transmitter did not hear. It is a failed read: the configuration block
