@@ -192,5 +192,30 @@ TEST_F(ConnectionBenchTest, RepliesLongerThanAskedAreFailedReads) {
   EXPECT_TRUE(Same(liveReadings(), transmitter().Registers(), reg::kConfigFirst, reg::kConfigCount));
 }
 
+// "Stop Sync" and typing in the same second: the pass under way shows its
+// live values but leaves the parameter fields and choices to the operator.
+TEST_F(ConnectionBenchTest, WhatIsTypedAfterStopSyncIsNotOverwrittenByThePassUnderWay) {
+  Build(true);
+  QString liveBeforeEdit;
+  script.When("first pass shown: Stop Sync and edit", Shown(kAfterProbe, 1), [&] {
+    Click(kSyncButton);
+    Field(33).setText(QStringLiteral("321.5"));
+    Field(1).setText(QString());  // a live field: the pass shows it again
+    Choice(1).combo->setCurrentIndex(2);
+    Pick(9, 0);  // Material: Solids, with its lists
+  });
+  script.Start();
+  Click(kModbusButton);
+  ASSERT_FALSE(script.TimedOut());
+  EXPECT_EQ(Heard(), kAfterProbe + 8);
+  EXPECT_EQ(Panel(), kModbusEditing);
+  EXPECT_EQ(Field(33).text(), "321.5");
+  EXPECT_EQ(Choice(1).combo->currentIndex(), 2);
+  EXPECT_EQ(Choice(9).combo->currentIndex(), 0);
+  EXPECT_EQ(Choice(11).combo->itemText(0), "Dust,Wood/<1.5");
+  EXPECT_EQ(Field(1).text(), TwoDecimals(liveReadings().distance[0]));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
 }  // namespace
 }  // namespace tavro::test
