@@ -1,6 +1,9 @@
 #include "tests/app/app_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include "app/dispatch/operations.h"
@@ -36,6 +39,18 @@ void SendKey(QWidget* widget, bool press, int key, Qt::KeyboardModifiers modifie
 void Pick(QComboBox* combo, int index) {
   combo->setCurrentIndex(index);
   emit combo->activated(index);
+}
+
+void RemoveSkinBitmap(const ScratchExeDir& dir, const QString& name) {
+  const QString style = dir.path() + QStringLiteral("style");
+  const QString real = QFileInfo(style).symLinkTarget();
+  ASSERT_FALSE(real.isEmpty());
+  ASSERT_TRUE(QFile::remove(style));
+  ASSERT_TRUE(QDir().mkdir(style));
+  for (const QString& file : QDir(real).entryList(QDir::Files)) {
+    if (file == name) continue;
+    ASSERT_TRUE(QFile::link(real + QLatin1Char('/') + file, style + QLatin1Char('/') + file));
+  }
 }
 
 void MainWindowTest::SetUp() {

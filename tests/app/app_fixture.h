@@ -28,6 +28,10 @@ void SendKey(QWidget* widget, bool press, int key, Qt::KeyboardModifiers modifie
 // The operator picks item `index` of a combo box.
 void Pick(QComboBox* combo, int index);
 
+// The scratch folder's skin without one of its bitmaps (the others stay
+// links to the real ones).
+void RemoveSkinBitmap(const ScratchExeDir& dir, const QString& name);
+
 // A main window built in the layout of `engineering`, shown offscreen.
 class MainWindowTest : public ::testing::Test {
  protected:
