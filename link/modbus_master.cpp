@@ -34,6 +34,9 @@ uint16_t ModbusMaster::ReadRegisters(uint8_t slave, uint16_t firstRegister, uint
   PutCrc(frame_.data(), 6);
   const uint16_t length = Transact(8, kReadHolding);
   if (length == 0) return 0;
+  // A reply of another size is not the answer to this request (a late one
+  // to an earlier read, or a peer that sends more): nothing of it is data.
+  if (length != size_t{count} * 2u || frame_[2] != length) return 0;
   // The register values arrive big-endian; callers get them in host order.
   SwapWordBytes(&frame_[3], length);
   return length;
@@ -79,6 +82,7 @@ uint16_t ModbusMaster::WriteRegisters(uint8_t slave, uint16_t firstRegister, uin
 
 uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function) {
   replyLength_ = 0;
+  const uint8_t slave = frame_[0];
   uint32_t written = 0;
   if (!Write(frame_.data(), requestLength, &written) || written < requestLength) return 0;
   // The reply overwrites the request; its end is the line's silence, and a
@@ -89,7 +93,9 @@ uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function) {
   if (received < kShortestReply) return 0;
   const uint16_t expected = static_cast<uint16_t>(frame_[received - 2] | (frame_[received - 1] << 8));
   if (Crc16(frame_.data(), received - 2) != expected) return 0;
-  if (frame_[1] != function) return 0;
+  // The request's address and function code were overwritten by the reply:
+  // compare with what was sent.
+  if (frame_[0] != slave || frame_[1] != function) return 0;
   return static_cast<uint16_t>(received - kShortestReply);
 }
 

@@ -2,8 +2,9 @@
 // Modbus RTU client on one serial line: functions 03, 06 and 16. Each request
 // is one write of the whole frame and one read whose end is the line's 300 ms
 // silence. Every failure gives the result 0: nothing or too little written,
-// no reply, fewer than 5 bytes, a CRC mismatch, another function code
-// (exception replies included).
+// no reply, fewer than 5 bytes, a CRC mismatch, another slave address or
+// function code (exception replies included), and for a read a byte count
+// or a size other than the registers asked for.
 #include <array>
 #include <cstdint>
 
@@ -15,8 +16,8 @@ class ModbusMaster : public SerialPort {
  public:
   static constexpr uint16_t kMaxWriteRegisters = 123;
 
-  // Returns the number of data bytes received (0 on failure). The register
-  // values then lie in host byte order from ReplyData() on.
+  // Returns the number of data bytes received, 2 x count (0 on failure). The
+  // register values then lie in host byte order from ReplyData() on.
   uint16_t ReadRegisters(uint8_t slave, uint16_t firstRegister, uint16_t count);
   // Byte 3 of the frame: the first register value of the last successful
   // read, as host-order 16-bit words (byte-addressed: copy with memcpy or use

@@ -105,17 +105,20 @@ class DevicePort::Worker {
 
   void OnFrame(const std::vector<uint8_t>& frame, const LineState& line, Clock::time_point at) {
     Faults faults;
+    bool late = false;
     {
       std::lock_guard lock(owner_.mutex_);
       ++owner_.stats_.frames;
       faults = owner_.faults_;
       const bool deaf = faults.silent ||
                         (faults.silentAfter >= 0 &&
-                         owner_.heard_ >= static_cast<uint64_t>(faults.silentAfter));
+                         owner_.heard_ >= static_cast<uint64_t>(faults.silentAfter)) ||
+                        at < busyUntil_;
       if (deaf) {
         ++owner_.stats_.ignored;
         return;
       }
+      late = faults.lateReplyTo >= 0 && owner_.heard_ == static_cast<uint64_t>(faults.lateReplyTo);
       ++owner_.heard_;
     }
     std::optional<Reply> reply;
@@ -144,7 +147,9 @@ class DevicePort::Worker {
       ++owner_.stats_.replies;
     }
     if (bytes.empty()) return;
-    const auto due = at + reply->latency + std::chrono::milliseconds(std::max(0, faults.delayMs));
+    const auto due = at + reply->latency + std::chrono::milliseconds(std::max(0, faults.delayMs)) +
+                     std::chrono::milliseconds(late ? std::max(0, faults.lateByMs) : 0);
+    if (late) busyUntil_ = due;
     if (owner_.pace_ && line.baud > 0) {
       const auto perByte = std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(line.CharacterSeconds()));
@@ -197,6 +202,7 @@ class DevicePort::Worker {
   std::atomic<bool> stop_{false};
   std::vector<uint8_t> pending_;
   Clock::time_point lastByte_{};
+  Clock::time_point busyUntil_{};  // a late reply is still to go out
   std::deque<Outgoing> outgoing_;
   std::mt19937 rng_;
   std::thread thread_;  // last: starts after everything above exists

@@ -15,6 +15,15 @@ struct Faults {
   // Echo data: a chunk reply carries at most this many samples, in a frame
   // that is otherwise sound (its words sum to 0); a curve cut short (-1: off).
   int echoSamplesAtMost = -1;
+  // The reply to request number lateReplyTo (0: the first heard since the
+  // faults were set) comes lateByMs late, and requests that arrive before it
+  // has gone out are not heard: a slave still busy with its answer. The
+  // master has given up on it by then and takes it for its next request's.
+  int lateReplyTo = -1;
+  int lateByMs = 0;
+  // Modbus reads are answered with this many registers more (fewer when
+  // negative, at least one) than asked, byte count and CRC to match.
+  int extraRegisters = 0;
 };
 
 }  // namespace tavro::sim

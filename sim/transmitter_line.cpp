@@ -1,5 +1,7 @@
 #include "sim/transmitter_line.h"
 
+#include <algorithm>
+
 #include "sim/echo_curve.h"
 #include "sim/hart_slave.h"
 #include "sim/modbus_slave.h"
@@ -11,6 +13,7 @@ constexpr uint8_t kEchoChunk = 0xFF;
 constexpr uint8_t kEchoBegin = 0xAA;
 constexpr uint8_t kEchoEnd = 0xBB;
 constexpr size_t kEchoRequestLength = 8;
+constexpr uint8_t kReadHolding = 0x03;
 
 }  // namespace
 
@@ -65,6 +68,17 @@ std::optional<Reply> TransmitterLine::Handle(std::span<const uint8_t> frame, con
       request->count = static_cast<uint16_t>(faults.echoSamplesAtMost);
     }
     auto bytes = transmitter_.EchoChunkReply(*request);
+    if (!bytes) return std::nullopt;
+    return Reply{std::move(*bytes), {}, {}};
+  }
+  if (faults.extraRegisters != 0 && frame.size() == 8 && frame[1] == kReadHolding) {
+    // Answered as if the request had asked for another count.
+    std::vector<uint8_t> asked(frame.begin(), frame.begin() + 6);
+    const int count = std::max(1, (asked[4] << 8 | asked[5]) + faults.extraRegisters);
+    asked[4] = static_cast<uint8_t>(count >> 8);
+    asked[5] = static_cast<uint8_t>(count & 0xFF);
+    AppendCrc(asked);
+    auto bytes = AnswerRtuRequest(asked, address, transmitter_, faults.exceptionReplies);
     if (!bytes) return std::nullopt;
     return Reply{std::move(*bytes), {}, {}};
   }

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "widgets/choice_edit.h"
 #include "widgets/fonts.h"
 #include "widgets/press_effect.h"
 #include "widgets/skin.h"
@@ -79,6 +80,7 @@ QLabel* NewStripLabel(QWidget* window, const QString& text, int top, int left) {
 QComboBox* NewStripCombo(QWidget* window, int top, int left) {
   auto* combo = new QComboBox(window);
   combo->setEditable(true);
+  InstallChoiceEdit(combo, kArrowPanelWidth);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setFrame(false);
   combo->setFont(SizedFont(window->font(), 8, true));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "widgets/choice_edit.h"
 #include "widgets/field_label.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
@@ -44,6 +45,7 @@ vx_combobox::vx_combobox(QWidget* parent, int top, int left, int middleWidth, in
   combo = new QComboBox(parent);
   // The toolkit's combo box takes typed text as well as list items.
   combo->setEditable(true);
+  InstallChoiceEdit(combo, kArrowPanelSize);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setFrame(false);
   combo->setFont(SizedFont(parent->font(), 8));

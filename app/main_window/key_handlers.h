@@ -8,7 +8,9 @@
 
 namespace tavro {
 
-// Installed on every field's edit box; the field's number is its Tag.
+// Installed on every field's edit box; the field's number is its Tag. Text
+// pasted (Ctrl+V, Shift+Insert, a middle click, the context menu) or dropped
+// goes through the same rule as typed keys.
 class FieldKeyFilter : public QObject {
  public:
   using QObject::QObject;

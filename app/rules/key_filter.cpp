@@ -26,4 +26,15 @@ KeyVerdict FilterFieldKey(int field, int qtKey, const QString& text, bool moveTo
   return IsNumberCharacter(text.at(0)) ? KeyVerdict::kPass : KeyVerdict::kSwallow;
 }
 
+QString FilterFieldText(int field, const QString& text, bool moveToFieldEmpty) {
+  QString kept;
+  for (const QChar c : text) {
+    // No key: a pasted line break does not start Move To.
+    if (FilterFieldKey(field, Qt::Key_unknown, QString(c), moveToFieldEmpty) != KeyVerdict::kSwallow) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
 }  // namespace tavro

@@ -19,4 +19,8 @@ enum class KeyVerdict {
 // `qtKey` and `text` as the key event carries them.
 KeyVerdict FilterFieldKey(int field, int qtKey, const QString& text, bool moveToFieldEmpty);
 
+// Text that arrives at once (a paste, a drop) under the same rule: each
+// character as if it were typed, the ones typing would refuse left out.
+QString FilterFieldText(int field, const QString& text, bool moveToFieldEmpty);
+
 }  // namespace tavro

@@ -4,6 +4,7 @@
 
 #include "connection/parameters/parameter_choices.h"
 #include "connection/parameters/parameter_fields.h"
+#include "connection/control/slave_address.h"
 #include "link/enum_lists.h"
 #include "link/register_map.h"
 
@@ -20,6 +21,8 @@ void StoreFields(PendingParameters& image, const LiveReadings& readings,
     const QString& text = page.fields[static_cast<size_t>(field)];
     if (text == ShowParameter(readings, parameter)) continue;
     StoreParameter(image, parameter, text);
+    // An address outside 1-247 would make the unit unreachable over Modbus.
+    if (parameter.reg == reg::modbusId) CheckedSlaveAddress(text);
   }
 }
 

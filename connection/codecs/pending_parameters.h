@@ -37,8 +37,8 @@ struct PendingWrite {
 // reading's value exactly as the display wrote it keeps the exact register
 // value (a float shown with two decimals is not rounded by a write); other
 // field texts are converted as the field is typed and raise the conversion
-// error when they do not convert. A choice without a selection leaves its
-// register as read.
+// error when they do not convert; a changed "Modbus ID" outside 1-247
+// raises it too. A choice without a selection leaves its register as read.
 PendingWrite BuildPendingParameters(const LiveReadings& readings, const ParameterPage& page);
 
 // The trigger level for a material (0 Solids, 1 Liquids) and the two

@@ -8,7 +8,7 @@ namespace tavro {
 bool ReadBlock(ModbusMaster& link, uint8_t slave, uint16_t first, uint16_t count,
                RegisterImage& into) {
   const size_t wanted = size_t{count} * 2u;
-  if (link.ReadRegisters(slave, first, count) < wanted) return false;
+  if (link.ReadRegisters(slave, first, count) != wanted) return false;
   into.CopyIn(first, link.ReplyData(), wanted);
   return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // One read of the live monitor: `count` registers from `first` into the
-// register image at the same place. A reply that passes its checks but
-// carries fewer data bytes than asked for is a failed read, and nothing of
-// it is copied: the bytes after its data are stale frame contents. Extra
-// bytes of a longer reply are not copied either.
+// register image at the same place. A reply of another size than asked for
+// (a late answer to an earlier read among them) is a failed read, refused by
+// the master, and nothing of it is copied.
 #include <cstdint>
 
 #include "link/live_readings.h"

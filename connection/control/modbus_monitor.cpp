@@ -54,7 +54,11 @@ void ShowPass(bool& firstPass) {
       ShowProductTexts(readings);
       firstPass = false;
     }
-    RefreshDisplay(readings);
+    ShowLiveHalf(readings);
+    // Stopped during this pass ("Stop Sync", a disconnect): the operator may
+    // be editing the parameters already, and the pass must not overwrite
+    // what was typed.
+    if (modbusSyncActive) ShowParameterHalf(readings);
   } catch (const std::exception&) {
     ++consecutiveFailures;
   }

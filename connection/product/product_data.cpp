@@ -20,7 +20,7 @@ namespace {
 
 struct ProductText {
   int field;
-  const char* label;  // for the refusal message
+  const char* label;  // names the text in refusals
   uint16_t reg;
   uint16_t registers;
   const char* logPrefix;
@@ -32,12 +32,23 @@ constexpr std::array<ProductText, 3> kProductTexts{{
     {kInspectionDateField, "檢驗日期", reg::productText3, 4, "寫入產品日期:"},
 }};
 
-void WriteText(uint8_t slave, const ProductText& text, const std::string& bytes) {
+bool WriteText(uint8_t slave, const ProductText& text, const std::string& bytes) {
   LiveReadings& readings = liveReadings();
   readings.SetText(text.reg, text.registers, bytes);
   std::array<uint16_t, 12> words{};
   readings.CopyOut(text.reg, text.registers, reinterpret_cast<uint8_t*>(words.data()));
-  transmitterLink().WriteRegisters(slave, text.reg, text.registers, words.data());
+  return transmitterLink().WriteRegisters(slave, text.reg, text.registers, words.data()) != 0;
+}
+
+// A text needs room for its terminating zero.
+bool Fits(const ProductText& text, const std::string& bytes) {
+  return bytes.size() < size_t{text.registers} * 2u;
+}
+
+QString TooLongLine(const ProductText& text, const QString& typed) {
+  return QStringLiteral("%1: \"%2\" is longer than %3 bytes; not written")
+      .arg(QString::fromUtf8(text.label), typed)
+      .arg(text.registers * 2 - 1);
 }
 
 }  // namespace
@@ -65,14 +76,28 @@ void WriteProductData() {
     return;
   }
   const uint8_t slave = SlaveAddress();
+  // Done only when every text and both commit flags reached the device; the
+  // count moves with the completion line.
+  bool everyText = true;
   for (size_t i = 0; i < kProductTexts.size(); ++i) {
     const ProductText& text = kProductTexts[i];
-    if (bytes[i].size() >= size_t{text.registers} * 2u) continue;
-    WriteText(slave, text, bytes[i]);
+    if (!Fits(text, bytes[i])) {
+      LogLine(TooLongLine(text, typed[i]));
+      everyText = false;
+      continue;
+    }
+    if (!WriteText(slave, text, bytes[i])) {
+      ShowMessage("寫入失敗");
+      return;
+    }
     LogLine(QString::fromUtf8(text.logPrefix) + typed[i]);
   }
-  transmitterLink().WriteRegister(slave, reg::commitFlag1, 1);
-  transmitterLink().WriteRegister(slave, reg::commitFlag0, 1);
+  if (transmitterLink().WriteRegister(slave, reg::commitFlag1, 1) == 0 ||
+      transmitterLink().WriteRegister(slave, reg::commitFlag0, 1) == 0) {
+    ShowMessage("寫入失敗");
+    return;
+  }
+  if (!everyText) return;
   LogLine(QStringLiteral("***************寫入產品資料完成**************"));
   SetFieldText(kInspectedCountField, NextInspectedCount(FieldText(kInspectedCountField)));
 }

@@ -3,9 +3,11 @@
 // from 4206), the model ("產品型號", 14 bytes from 4218) and the inspection
 // date ("檢驗日期", 8 bytes from 4225) in code page 950, each only when it
 // is shorter than its registers (room for the terminating zero), then both
-// commit flags; logs each text written and counts the unit in "檢驗數量".
-// The transmitter's answers are not examined. A text with characters that
-// CP950 lacks is refused before anything is written.
+// commit flags; logs each text written. A text too long is named in the log
+// and not written. The first write the transmitter does not confirm shows
+// "寫入失敗" and ends the operation. Only when everything was written does
+// the completion line appear and the unit count in "檢驗數量". A text with
+// characters that CP950 lacks is refused before anything is written.
 #include <QString>
 
 namespace tavro {

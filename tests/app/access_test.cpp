@@ -217,6 +217,20 @@ TEST_F(AccessTest, EnterWithTheCodeRebuildsKeepingWhatTheFileCarries) {
   EXPECT_EQ(Field(53).text(), QStringLiteral("4053"));
 }
 
+// The rebuild stops at a missing bitmap: its error is shown, the dialog
+// closes and the main window is back on the screen.
+TEST_F(AccessTest, ARebuildThatFailsShowsItsErrorAndReturnsToTheMainWindow) {
+  OpenDialog();
+  RemoveSkinBitmap(*exeDir, QStringLiteral("arrow.bmp"));
+  EnterCode(QStringLiteral("57460918"));
+  ClickOk();
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("arrow.bmp"), std::string::npos) << messages->messages[0];
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(shellState().engineering_mode);
+}
+
 TEST_F(AccessTest, FirstCodeWorksOnceAfterEachEditOfTheFile) {
   exeDir->WriteSettings(QStringLiteral("[INTERNET]\nSTATUS=OPEN\n"));
   OpenDialog();

@@ -1,4 +1,10 @@
 // The fields' key filter, typed into the real window.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include "app/dispatch/operations.h"
@@ -41,6 +47,67 @@ TEST_F(MainWindowTest, KeyFilterPassesOrSwallowsByFieldAndMoveTo) {
     QTest::keyClicks(edit, QString::fromUtf8(c.typed));
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.result));
   }
+}
+
+// Pasted or dropped text meets the rule typing meets: what the keys would
+// refuse is left out; a drop that the rule would change is refused.
+TEST_F(MainWindowTest, PastedTextGoesThroughTheKeyFilter) {
+  Build(true);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const auto paste = [](QLineEdit* edit, int how) {
+    switch (how) {
+      case 0: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+      case 1: QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+      default: {
+        // The context menu's "Paste".
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), edit->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(edit, &event);
+        QMenu* menu = edit->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        QAction* action = nullptr;
+        for (QAction* item : menu->actions()) {
+          if (item->text().startsWith(QStringLiteral("&Paste"))) action = item;
+        }
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        menu->close();
+        delete menu;
+      }
+    }
+  };
+  for (int how = 0; how < 3; ++how) {
+    for (const TypingCase& c : kTypingCases) {
+      SCOPED_TRACE(testing::Message() << "field " << c.field << " pasting " << c.typed << " way " << how);
+      Field(58).setText(QString::fromUtf8(c.moveTo));
+      QLineEdit* edit = Field(c.field).edit;
+      edit->setReadOnly(false);
+      edit->setText(QStringLiteral("7"));
+      edit->setCursorPosition(1);
+      clipboard->setText(QString::fromUtf8(c.typed));
+      paste(edit, how);
+      EXPECT_EQ(edit->text(), QStringLiteral("7") + QString::fromUtf8(c.result));
+    }
+  }
+  // A locked field takes no paste at all.
+  Field(58).setText(QStringLiteral("0"));
+  QLineEdit* locked = Field(33).edit;
+  locked->setText(QStringLiteral("5"));
+  locked->setReadOnly(true);
+  clipboard->setText(QStringLiteral("12"));
+  paste(locked, 0);
+  EXPECT_EQ(locked->text(), QStringLiteral("5"));
+
+  // Drops: numbers pass, text with letters is refused whole.
+  QLineEdit* edit = Field(33).edit;
+  edit->setReadOnly(false);
+  for (const auto& [dropped, accepted] : {std::pair{"12.5", true}, std::pair{"1x2", false}}) {
+    QMimeData data;
+    data.setText(QString::fromUtf8(dropped));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(enter.isAccepted(), accepted) << dropped;
+  }
+  EXPECT_TRUE(messages->messages.empty());
 }
 
 TEST_F(MainWindowTest, BackspaceAndEditingKeysAlwaysPass) {
@@ -100,6 +167,13 @@ TEST(FilterFieldKey, Verdicts) {
     EXPECT_EQ(FilterFieldKey(c.field, c.key, QString::fromUtf8(c.text), c.moveToEmpty), c.verdict)
         << "field " << c.field << " key " << c.key;
   }
+}
+
+TEST(FilterFieldText, EachCharacterAsIfTyped) {
+  EXPECT_EQ(FilterFieldText(10, QStringLiteral("-12,5 mm\n"), false), QStringLiteral("-125\n"));
+  EXPECT_EQ(FilterFieldText(10, QStringLiteral("-12,5 mm"), true), QStringLiteral("-12,5 mm"));
+  EXPECT_EQ(FilterFieldText(70, QStringLiteral("Lot 7"), false), QStringLiteral("Lot 7"));
+  EXPECT_EQ(FilterFieldText(69, QStringLiteral("１２"), false), QString());  // full-width digits
 }
 
 }  // namespace

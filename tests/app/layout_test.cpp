@@ -8,14 +8,20 @@
 #include <optional>
 
 #include "app/main_window/tform1.h"
+#include "app/tables/choice_texts.h"
 #include "tests/app/app_fixture.h"
+#include "widgets/choice_edit.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/tag.h"
+#include "widgets/vx_background.h"
 
 namespace tavro::test {
 namespace {
 
 enum class In { kBoth, kNormal, kEngineering };
+
+// What a frameless QLineEdit keeps free at each side of its text.
+constexpr int kLineEditMargin = 2;
 
 bool Applies(In layout, bool engineering) {
   return layout == In::kBoth || (layout == In::kEngineering) == engineering;
@@ -197,6 +203,63 @@ TEST_P(LayoutTest, OnlyTheLayoutsElementsAreVisible) {
   EXPECT_EQ(Field(32).edit->isVisible(), !engineering);
   EXPECT_EQ(Choice(5).combo->parentWidget(), build.main_page->bodies[3]);
   EXPECT_FALSE(Choice(5).combo->isVisible());
+}
+
+// Every item of every list, selected in its box, shows from its start: in
+// full when the room before the drop arrow holds it, else elided at the
+// right. ("Nater-based/>10", the start cut off, is what an edit scrolled to
+// the end of its text shows.)
+TEST_P(LayoutTest, EveryItemOfEveryListShowsFromItsStartInItsBox) {
+  Build(GetParam());
+  struct Box {
+    QComboBox* combo;
+    const QWidget* arrowPanel;
+    QStringList items;
+  };
+  std::vector<Box> boxes;
+  for (int k = 0; k < kChoiceCount; ++k) {
+    QStringList items = ChoiceItems(k);
+    if (k == 10) items += ApplicationItems(true);
+    if (k == 11) items += DielectricItems(true);
+    boxes.push_back({Choice(k).combo, Choice(k).arrow_panel, items});
+  }
+  const vx_background& strip = *form->build()->title_bar;
+  for (int i = 0; i < 2; ++i) {
+    QStringList items;
+    for (int n = 0; n < strip.combos[i]->count(); ++n) items << strip.combos[i]->itemText(n);
+    boxes.push_back({strip.combos[i], strip.arrow_panels[i], items});
+  }
+  int elided = 0;
+  for (const Box& box : boxes) {
+    auto* edit = dynamic_cast<ChoiceEdit*>(box.combo->lineEdit());
+    ASSERT_NE(edit, nullptr);
+    // The room ends before the arrow panel begins.
+    const int textLeft = edit->mapTo(box.combo->parentWidget(), QPoint(0, 0)).x() + kLineEditMargin;
+    EXPECT_LE(textLeft + edit->room(), box.arrowPanel->x()) << Tag(box.combo);
+    const QFontMetrics metrics(edit->font());
+    box.combo->clear();
+    box.combo->addItems(box.items);
+    for (int i = 0; i < box.items.size(); ++i) {
+      const QString& item = box.items[i];
+      SCOPED_TRACE(testing::Message() << "choice " << Tag(box.combo) << " item \"" << item.toStdString()
+                                      << "\"");
+      box.combo->setCurrentIndex(i);
+      EXPECT_EQ(box.combo->currentText(), item);  // what the operations read stays whole
+      EXPECT_EQ(edit->cursorPosition(), 0);       // focused, it shows the start
+      const QString shown = edit->shownText();
+      EXPECT_LE(metrics.horizontalAdvance(shown), edit->room());
+      if (metrics.horizontalAdvance(item) < edit->room() - 2) {
+        EXPECT_EQ(shown, item);
+      } else if (shown != item) {
+        ++elided;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(item.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GE(shown.size(), 4) << shown.toStdString();
+      }
+    }
+  }
+  // The boxes are narrower than some items in both layouts.
+  EXPECT_GT(elided, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, LayoutTest, ::testing::Values(false, true),

@@ -7,6 +7,7 @@
 #include "procedures/stage_settings.h"
 #include "tests/app/app_fixture.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/skin.h"
 
 namespace tavro::test {
 namespace {
@@ -148,6 +149,28 @@ TEST_F(WindowSettingsTest, ReadOnlyFileShowsSaveErrorAndKeepsTheFile) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"儲存參數異常"});
   EXPECT_EQ(exeDir->ReadSettings(), original);
   QFile::setPermissions(exeDir->settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A build that stopped before it read the settings has not every control
+// to save: tearing it down leaves the file as it was, or absent.
+TEST_F(WindowSettingsTest, ABuildStoppedByAMissingBitmapSavesNothing) {
+  RemoveSkinBitmap(*exeDir, QStringLiteral("arrow.bmp"));  // the choices' drop arrow
+  for (const bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "with a file" : "without a file");
+    const QString original = QStringLiteral("[INTERNET]\nSTATUS=OPEN\n[TAVRO]\nMotor Offset=300\n");
+    if (withFile) exeDir->WriteSettings(original);
+    form = std::make_unique<TForm1>();
+    EXPECT_THROW(form->FormCreate(), EFOpenError);
+    EXPECT_EQ(mainWindow().param_choices[0], nullptr);
+    form->FormDestroy();
+    form.reset();
+    if (withFile) {
+      EXPECT_EQ(exeDir->ReadSettings(), original);
+    } else {
+      EXPECT_FALSE(QFile::exists(exeDir->settingsPath()));
+    }
+  }
+  EXPECT_TRUE(messages->messages.empty());
 }
 
 TEST_F(WindowSettingsTest, PortsSectionNamesTheDevicesBehindThePortNames) {

@@ -49,9 +49,10 @@ std::function<bool()> ConnectionBenchTest::Shown(uint64_t before, int passes) co
 }
 
 void ConnectionBenchTest::ConnectAndStopAfterOnePass() {
-  // In the first wait: the loop ends after the pass, which fills the page.
-  script.When("first read answered: Stop Sync", [this] { return Heard() >= 2; },
-              [] { Click(kSyncButton); });
+  // Once the first pass has filled the page: the pass under way then ends
+  // the loop and leaves the parameters alone.
+  static const uint64_t kAfterProbe = 1;
+  script.When("first pass shown: Stop Sync", Shown(kAfterProbe, 1), [] { Click(kSyncButton); });
   script.Start();
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());

@@ -46,8 +46,8 @@ class ConnectionBenchTest : public ConnectionWindowTest {
   // True once the loop whose first request comes after `before` requests
   // has shown `passes` passes (seen in the first wait of the next pass).
   std::function<bool()> Shown(uint64_t before, int passes) const;
-  // Connects with "Modbus" and presses "Stop Sync" during the first pass:
-  // the page is then filled and the link open in editing.
+  // Connects with "Modbus" and presses "Stop Sync" once the first pass was
+  // shown: the page is then filled and the link open in editing.
   void ConnectAndStopAfterOnePass();
 
   std::unique_ptr<sim::SimulatedBench> bench;

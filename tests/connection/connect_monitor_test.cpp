@@ -71,8 +71,9 @@ TEST_F(ConnectionBenchTest, APassFillsThePageWithTheTransmittersValues) {
       r.SetText(reg::productText1, 12, "Renamed on the device");
       r.modbusBaud = static_cast<uint16_t>(115200);  // not a listed rate: the line keeps 9600
     });
-    Click(kSyncButton);  // the loop ends after this second pass
   });
+  // The loop ends after the third pass, which shows no parameters.
+  script.When("second pass shown", Shown(kAfterProbe, 2), [] { Click(kSyncButton); });
   script.Start();
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());

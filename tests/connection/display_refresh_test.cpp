@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include <QCoreApplication>
+#include <cstring>
 #include <thread>
 
 #include "connection/display/display_handover.h"
@@ -217,12 +218,42 @@ TEST_F(ConnectionWindowTest, AnotherThreadHandsItsRefreshOverWithoutWaiting) {
   EXPECT_EQ(mainWindow().progress_bar->value(), progress + 1);
 }
 
+// Between a window's teardown and the next build (a rebuild, the end of the
+// program) the handles are empty: the refresh touches no control, not even
+// those of a window that still exists, and leaves the readings alone.
 TEST_F(ConnectionWindowTest, RefreshWithoutAWindowDoesNothing) {
-  const LiveReadings r = MeasurementReadings();
-  RefreshDisplay(r);
-  ShowGauges(r);
-  ShowProductTexts(r);
-  SUCCEED();
+  Build(true);
+  const auto snapshot = [] {
+    QStringList shown;
+    for (int k = 0; k < kFieldCount; ++k) shown << Field(k).text();
+    for (int k = 0; k < kChoiceCount; ++k) {
+      shown << QString::number(Choice(k).combo->currentIndex()) << Items(k).join(QLatin1Char('|'));
+    }
+    shown << QString::number(mainWindow().gauges[0]->progress())
+          << QString::number(mainWindow().gauges[1]->progress());
+    return shown;
+  };
+  const QStringList before = snapshot();
+  liveReadings() = MeasurementReadings();
+  liveReadings().material = 0;
+  liveReadings().maxLevel = 321.5f;
+  liveReadings().SetText(reg::productText1, 12, "TDR");
+  const LiveReadings kept = liveReadings();
+
+  const MainWindowHandles handles = mainWindow();
+  mainWindow() = MainWindowHandles{};
+  RefreshDisplay(liveReadings());
+  ShowGauges(liveReadings());
+  ShowProductTexts(liveReadings());
+  mainWindow() = handles;
+
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(std::memcmp(liveReadings().Bytes(), kept.Bytes(), sizeof kept), 0);
+  EXPECT_TRUE(messages->messages.empty());
+  // The same calls with the window in place do show (the test would prove
+  // nothing if they did not).
+  RefreshDisplay(liveReadings());
+  EXPECT_NE(snapshot(), before);
 }
 
 }  // namespace

@@ -276,6 +276,42 @@ TEST(PendingParameters, CommunicationSettingsChangeWithIdOrRateOnly) {
   EXPECT_EQ(BuildPendingParameters(readings, page).image.modbusBaud, 19200);
 }
 
+// 256 would be stored as 256 and probed as 0: the unit would be lost.
+TEST(PendingParameters, AModbusIdIsAcceptedFrom1To247Only) {
+  const LiveReadings readings = Readings();
+  struct Case {
+    const char* typed;
+    int stored;  // -1: refused
+  };
+  for (const Case& c : {Case{"1", 1}, Case{"247", 247}, Case{" 12 ", 12}, Case{"0", -1},
+                        Case{"248", -1}, Case{"255", -1}, Case{"256", -1}, Case{"-1", -1},
+                        Case{"65537", -1}}) {
+    ParameterPage page = PageShowing(readings);
+    FieldOf(page, 32) = QString::fromUtf8(c.typed);
+    FieldOf(page, 33) = QStringLiteral("300");
+    if (c.stored < 0) {
+      try {
+        BuildPendingParameters(readings, page);
+        ADD_FAILURE() << "'" << c.typed << "' accepted";
+      } catch (const EConvertError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + std::string(c.typed) + "' is not a valid Modbus ID (1-247)");
+      }
+    } else {
+      EXPECT_EQ(BuildPendingParameters(readings, page).image.modbusId, c.stored) << c.typed;
+    }
+  }
+  // What the device already holds is not the operator's entry: it travels
+  // with the block unchanged, so other parameters can still be written.
+  LiveReadings odd = readings;
+  odd.modbusId = 0;
+  ParameterPage page = PageShowing(odd);
+  FieldOf(page, 33) = QStringLiteral("300");
+  const PendingWrite write = BuildPendingParameters(odd, page);
+  EXPECT_TRUE(write.changed);
+  EXPECT_EQ(write.image.modbusId, 0);
+}
+
 TEST(PendingParameters, TheWriteBlockEndsAtRegister4299) {
   const LiveReadings readings = Readings();
   struct Case {

@@ -43,10 +43,12 @@ TEST_F(ConnectionBenchTest, ProductTextsAreWrittenInCp950UnlessTooLong) {
   EXPECT_EQ(writes[2].words, std::vector<uint16_t>{1});
   EXPECT_EQ(writes[3].first, reg::commitFlag0);
   EXPECT_EQ(writes[3].words, std::vector<uint16_t>{1});
-  EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("寫入產品序號:型號-A1"),
-                                     QStringLiteral("寫入產品日期:2026.03"),
-                                     QStringLiteral("***************寫入產品資料完成**************")}));
-  EXPECT_EQ(Field(71).text(), "1");  // the first unit of a batch
+  // The name is refused by name, so the unit is not done and not counted.
+  EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("產品名稱: \"ABCDEFGHIJKLMNOPQRSTUVWX\" is "
+                                                    "longer than 23 bytes; not written"),
+                                     QStringLiteral("寫入產品序號:型號-A1"),
+                                     QStringLiteral("寫入產品日期:2026.03")}));
+  EXPECT_EQ(Field(71).text(), "");
   const RegisterImage device = transmitter().Registers();
   EXPECT_EQ(device.Text(reg::productText2, 7), "\xAB\xAC\xB8\xB9-A1");
   EXPECT_EQ(device.Text(reg::productText1, 12), "TDR Level Transmitter");
@@ -62,8 +64,57 @@ TEST_F(ConnectionBenchTest, ProductTextsAreWrittenInCp950UnlessTooLong) {
   EXPECT_EQ(writes[0].words.size(), 12u);
   EXPECT_EQ(transmitter().Registers().Text(reg::productText1, 12),
             "\xB2\xA3\xAB\x7E\xA6\x57\xBA\xD9 Level Sensor X");
-  EXPECT_EQ(LogLines().at(3), QStringLiteral("寫入產品型號:產品名稱 Level Sensor X"));
-  EXPECT_EQ(Field(71).text(), "2");
+  EXPECT_EQ(LogLines().mid(3), (QStringList{QStringLiteral("寫入產品型號:產品名稱 Level Sensor X"),
+                                           QStringLiteral("寫入產品序號:型號-A1"),
+                                           QStringLiteral("寫入產品日期:2026.03"),
+                                           QStringLiteral("***************寫入產品資料完成**************")}));
+  EXPECT_EQ(Field(71).text(), "1");  // the first unit of a batch
+}
+
+// A transmitter that does not confirm a write: "寫入失敗", nothing more is
+// sent, no completion and no count. The texts confirmed before stay logged.
+TEST_F(ConnectionBenchTest, AProductDataWriteThatIsNotConfirmedShowsWriteFailed) {
+  Build();
+  ConnectAndStopAfterOnePass();
+  struct Case {
+    const char* what;
+    sim::Faults faults;
+    size_t written;  // writes the transmitter carried out
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"silent", {.silent = true}, 0, {}},
+      {"exception replies", {.exceptionReplies = true}, 0, {}},
+      {"silent after the name", {.silentAfter = 1}, 1, {QStringLiteral("寫入產品型號:TDR-X")}},
+      {"silent after the texts", {.silentAfter = 3}, 3,
+       {QStringLiteral("寫入產品型號:TDR-X"), QStringLiteral("寫入產品序號:M-1"),
+        QStringLiteral("寫入產品日期:2026.04")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field(70).setText(QStringLiteral("TDR-X"));
+    Field(73).setText(QStringLiteral("M-1"));
+    Field(72).setText(QStringLiteral("2026.04"));
+    Field(71).setText(QStringLiteral("41"));
+    mainWindow().log_box->clear();
+    messages->messages.clear();
+    transmitter().ClearWrites();
+    bench->SetFaults(sim::Device::kTransmitter, c.faults);
+    ClickButton(12);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入失敗"});
+    EXPECT_EQ(transmitter().Writes().size(), c.written);
+    EXPECT_EQ(LogLines(), c.log);
+    EXPECT_EQ(Field(71).text(), "41");
+  }
+  // Answered again: all of it, the completion line and the count.
+  bench->ClearFaults(sim::Device::kTransmitter);
+  mainWindow().log_box->clear();
+  messages->messages.clear();
+  ClickButton(12);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(LogLines().size(), 4);
+  EXPECT_EQ(LogLines().last(), QStringLiteral("***************寫入產品資料完成**************"));
+  EXPECT_EQ(Field(71).text(), "42");
 }
 
 TEST_F(ConnectionBenchTest, ResetAndResearchWriteOneRegisterOnlyWhileTheLinkIsOpen) {

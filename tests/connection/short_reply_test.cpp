@@ -1,6 +1,7 @@
-// Replies that pass their checks but carry fewer data bytes than asked for
-// are failed reads: they count as failures and put nothing into the mirror.
-// Against a scripted peer, since a sound transmitter never sends them.
+// Replies that pass their CRC but carry fewer or more data bytes than asked
+// for are failed reads: they count as failures and put nothing into the
+// mirror. Against a scripted peer; the simulated transmitter's own
+// wrong-length fault is in the bench tests.
 #include <cstring>
 
 #include "connection/control/block_read.h"
@@ -34,7 +35,7 @@ TEST(BlockRead, CopiesExactlyTheRequestedRegistersOrNothing) {
     uint8_t replied;
     bool ok;
   };
-  for (const Case& c : {Case{1, false}, Case{2, true}, Case{4, true}}) {
+  for (const Case& c : {Case{1, false}, Case{2, true}, Case{4, false}}) {
     PtyPair pty;
     ScriptedPeer peer(pty, Reply(ReplyWithRegisters(c.replied)));
     ModbusMaster link;
@@ -44,7 +45,6 @@ TEST(BlockRead, CopiesExactlyTheRequestedRegistersOrNothing) {
     if (c.ok) {
       EXPECT_EQ(image.Word(reg::maxLevel), 0x1234);
       EXPECT_EQ(image.Word(reg::maxLevel + 1), 0x1234);
-      // A longer reply's extra data stay out of the image.
       EXPECT_EQ(image.Word(reg::maxLevel + 2), 0);
     } else {
       EXPECT_TRUE(AllZero(image));
@@ -52,22 +52,31 @@ TEST(BlockRead, CopiesExactlyTheRequestedRegistersOrNothing) {
   }
 }
 
-TEST_F(ConnectionWindowTest, AMonitorFedShortRepliesCountsFourFailuresAndGivesUp) {
-  PtyPair pty;
-  // The probe takes any answer; every read of the monitor gets one register.
-  ScriptedPeer peer(pty, Reply(ReplyWithRegisters(1)));
-  RegisterPortName("COM1", pty.slavePath());
-  Build();
-  script.Start(std::chrono::seconds(20));
-  Click(kModbusButton);
-  EXPECT_FALSE(script.TimedOut());
-  EXPECT_EQ(peer.Requests().size(), 5u);  // the probe and one pass of four reads
-  EXPECT_EQ(consecutiveFailures, 4u);
-  EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_TRUE(AllZero(liveReadings()));
-  EXPECT_EQ(StripCaption(kModbusButton), "Modbus");
-  // The pass still showed what the mirror holds.
-  EXPECT_EQ(Field(33).text(), "0.00");
+TEST_F(ConnectionWindowTest, AMonitorFedRepliesOfTheWrongSizeCountsFourFailuresAndGivesUp) {
+  // The probe is answered in full; every read of the monitor gets one
+  // register, or one register more than it asked for.
+  for (const int extra : {-1000, 1}) {
+    PtyPair pty;
+    ScriptedPeer peer(pty, [extra](PeerLine& line, const Bytes& request) {
+      const int asked = request[4] << 8 | request[5];
+      const int registers = asked == reg::kProbeCount ? asked : extra < 0 ? 1 : asked + extra;
+      line.Send(ReplyWithRegisters(static_cast<uint8_t>(registers)));
+    });
+    RegisterPortName("COM1", pty.slavePath());
+    Build();
+    script.Start(std::chrono::seconds(20));
+    Click(kModbusButton);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(peer.Requests().size(), 5u) << extra;  // the probe and one pass of four reads
+    EXPECT_EQ(consecutiveFailures, 4u);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
+    EXPECT_TRUE(AllZero(liveReadings()));
+    EXPECT_EQ(StripCaption(kModbusButton), "Modbus");
+    // The pass still showed what the mirror holds.
+    EXPECT_EQ(Field(33).text(), "0.00");
+    form.reset();
+    messages->messages.clear();
+  }
 }
 
 }  // namespace

@@ -71,10 +71,36 @@ TEST_F(ModbusMasterTest, EveryUnsoundReplyGivesZero) {
     EXPECT_EQ(master.ReadRegisters(1, reg::kMeasurementFirst, 1), 0) << c.what;
     EXPECT_EQ(Request(), WithCrc({0x01, 0x03, 0x10, 0x20, 0x00, 0x01})) << c.what;
   }
-  // The reply's slave address and byte count are not judged, only its size.
-  StartPeer(test::Reply(WithCrc({0x07, 0x03, 0x63, 0xAB, 0xCD})));
-  EXPECT_EQ(master.ReadRegisters(1, reg::kMeasurementFirst, 1), 2);
+}
+
+// A sound frame that does not answer this request: a late reply to an
+// earlier read, another slave, a peer that sends more or less than asked.
+TEST_F(ModbusMasterTest, AReplyThatDoesNotMatchTheRequestIsAFailedRead) {
+  const struct {
+    const char* what;
+    Bytes reply;
+  } cases[] = {
+      {"another slave address", WithCrc({0x07, 0x03, 0x04, 0xAB, 0xCD, 0x12, 0x34})},
+      {"byte count that is not the size", WithCrc({0x01, 0x03, 0x63, 0xAB, 0xCD, 0x12, 0x34})},
+      {"one register less", WithCrc({0x01, 0x03, 0x02, 0xAB, 0xCD})},
+      {"one register more", WithCrc({0x01, 0x03, 0x06, 0xAB, 0xCD, 0x12, 0x34, 0x56, 0x78})},
+      {"a 4-register answer padded out", WithCrc({0x01, 0x03, 0x04, 0xAB, 0xCD, 0x12, 0x34, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    StartPeer(test::Reply(c.reply));
+    EXPECT_EQ(master.ReadRegisters(1, reg::kMeasurementFirst, 2), 0) << c.what;
+  }
+  StartPeer(test::Reply(WithCrc({0x01, 0x03, 0x04, 0xAB, 0xCD, 0x12, 0x34})));
+  EXPECT_EQ(master.ReadRegisters(1, reg::kMeasurementFirst, 2), 4);
   EXPECT_EQ(master.ReplyWord(0), 0xABCD);
+  EXPECT_EQ(master.ReplyWord(1), 0x1234);
+
+  // Writes: the echo must come from the slave that was addressed.
+  StartPeer(test::Reply(WithCrc({0x02, 0x06, 0x10, 0xF3, 0x00, 0x01})));
+  EXPECT_EQ(master.WriteRegister(1, reg::researchCommand, 1), 0);
+  const uint16_t words[2] = {0x1234, 0x5678};
+  StartPeer(test::Reply(WithCrc({0x02, 0x10, 0x10, 0x00, 0x00, 0x02})));
+  EXPECT_EQ(master.WriteRegisters(1, reg::kMirrorFirst, 2, words), 0);
 }
 
 TEST_F(ModbusMasterTest, AFloodingPeerIsCutOffAtTheFrame) {

@@ -95,6 +95,40 @@ TEST_F(SimTransmitterFaults, SilenceAfterSomeRequests) {
   EXPECT_TRUE(Ask().empty());
 }
 
+TEST_F(SimTransmitterFaults, ReadsAnsweredWithMoreOrFewerRegistersThanAsked) {
+  sim.SetFaults(Device::kTransmitter, {.extraRegisters = 2});
+  const auto longer = Ask();
+  ASSERT_EQ(longer.size(), 11u);
+  EXPECT_EQ(std::vector<uint8_t>(longer.begin(), longer.begin() + 7),
+            (std::vector<uint8_t>{1, 3, 6, 0, 1, 0x25, 0x80}));  // modbusId 1, modbusBaud 9600, ...
+  EXPECT_TRUE(CrcMatches(longer));
+  sim.SetFaults(Device::kTransmitter, {.extraRegisters = -5});
+  EXPECT_EQ(Ask(), normal);  // never fewer than one
+  line.Write(test::ReadRequest(1, reg::modbusId, 3));
+  const auto shorter = line.ReadReply();
+  ASSERT_GE(shorter.size(), 5u);
+  EXPECT_EQ(shorter[2], 2);
+  EXPECT_TRUE(CrcMatches(shorter));
+  // Writes are answered as ever.
+  line.Write(test::WriteOneRequest(1, reg::windowRange, 999));
+  EXPECT_EQ(line.ReadReply(), test::WriteOneRequest(1, reg::windowRange, 999));
+}
+
+TEST_F(SimTransmitterFaults, OneLateReplyAndNothingHeardUntilItIsOut) {
+  sim.SetFaults(Device::kTransmitter, {.lateReplyTo = 1, .lateByMs = 400});
+  EXPECT_EQ(Ask(), normal);  // request 0 on time
+  line.Write(request);       // request 1: its reply is late
+  const auto start = Clock::now();
+  EXPECT_TRUE(line.ReadUntilQuiet(150ms, 150ms).empty());
+  // Asked again while busy: not heard, only the late reply comes.
+  line.Write(test::ReadRequest(1, reg::modbusId, 2));
+  const auto late = line.ReadReply(1000ms, 100ms);
+  EXPECT_EQ(late, normal);
+  EXPECT_GE(Clock::now() - start, 395ms);
+  EXPECT_EQ(sim.Stats(Device::kTransmitter).ignored, 1u);
+  EXPECT_EQ(Ask(), normal);  // on time again
+}
+
 TEST_F(SimTransmitterFaults, EchoAndHartChecksumsCanBeWrong) {
   sim.SetFaults(Device::kTransmitter, {.wrongChecksum = true});
   line.Write(BuildEchoRequest(1, 0, 10));

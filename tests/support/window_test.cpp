@@ -1,6 +1,9 @@
 #include "tests/support/window_test.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include "app/shell/shell_state.h"
@@ -38,6 +41,22 @@ void WindowTest::Build(bool engineering) {
   form = std::make_unique<TForm1>();
   form->FormCreate();
   form->show();
+}
+
+}  // namespace tavro::test
+
+namespace tavro::test {
+
+void RemoveSkinBitmap(const ScratchExeDir& dir, const QString& name) {
+  const QString style = dir.path() + QStringLiteral("style");
+  const QString real = QFileInfo(style).symLinkTarget();
+  ASSERT_FALSE(real.isEmpty());
+  ASSERT_TRUE(QFile::remove(style));
+  ASSERT_TRUE(QDir().mkdir(style));
+  for (const QString& file : QDir(real).entryList(QDir::Files)) {
+    if (file == name) continue;
+    ASSERT_TRUE(QFile::link(real + QLatin1Char('/') + file, style + QLatin1Char('/') + file));
+  }
 }
 
 }  // namespace tavro::test

@@ -27,6 +27,10 @@ void SendKey(QWidget* widget, bool press, int key, Qt::KeyboardModifiers modifie
 void Pick(QComboBox* combo, int index);
 inline void Pick(int choice, int index) { Pick(Choice(choice).combo, index); }
 
+// The scratch folder's skin without one of its bitmaps (the others stay
+// links to the real ones).
+void RemoveSkinBitmap(const ScratchExeDir& dir, const QString& name);
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
