@@ -126,11 +126,11 @@ void StageMoveTo() {
     ShowMessage("請輸入移動距離");
     return;
   }
-  if (StrToFloat(text) >= travel_limit) {
+  if (StrToFloat(text) >= stageSettings().travel_limit) {
     ShowMessage("超過可移動距離,請重新輸入");
     return;
   }
-  const int32_t relative = StrToInt(text) - motor_offset;
+  const int32_t relative = StrToInt(text) - stageSettings().motor_offset;
   const StageKind kind = SelectedStageKind();
   if (!PortOpen(kind)) return;
   switch (kind) {
@@ -142,7 +142,7 @@ void StageMoveTo() {
 
 void MoveTarget(int32_t position) {
   LogLine(QStringLiteral("Move to %1mm").arg(position));
-  const int32_t relative = position - motor_offset;
+  const int32_t relative = position - stageSettings().motor_offset;
   switch (SelectedStageKind()) {
     case StageKind::k4m: Move4mTo(relative, kCalibrationSpeed4m); break;
     case StageKind::k2m: Move2mTo(relative); break;
@@ -160,7 +160,7 @@ void StageAutoTest(QTimer& timer4) {
   ProcedureState& state = procedureState();
   state.autotest_ticks = 0;
   state.autotest_started = false;
-  Move6mTo(low - motor_offset, kAutoTestStartSpeed);
+  Move6mTo(low - stageSettings().motor_offset, kAutoTestStartSpeed);
   timer4.start();
 }
 
@@ -170,7 +170,7 @@ void Timer4Timer(QTimer& timer4) {
   const int32_t low = FieldInt(kLowPointField);
   const int32_t high = FieldInt(kHighPointField);
   if (!state.autotest_started) {
-    state.autotest_target = low - motor_offset;
+    state.autotest_target = low - stageSettings().motor_offset;
     state.autotest_started = true;
   }
   state.autotest_ticks += 1;
@@ -181,7 +181,7 @@ void Timer4Timer(QTimer& timer4) {
   if (state.autotest_due != 1 || !state.stage_port_6m.IsOpen()) return;
   state.autotest_due = 0;
   state.autotest_target += FieldInt(kMoveToField);
-  if (high - motor_offset > state.autotest_target) {
+  if (high - stageSettings().motor_offset > state.autotest_target) {
     Move6mTo(state.autotest_target, kStepSpeed);
   } else {
     timer4.stop();

@@ -2,7 +2,9 @@
 
 namespace tavro {
 
-float travel_limit = 6000.0f;
-int32_t motor_offset = 0;
+StageSettings& stageSettings() {
+  static StageSettings settings;
+  return settings;
+}
 
 }  // namespace tavro

@@ -55,7 +55,7 @@ void DispatchButton(int tag, const FormTimers& timers) {
     case 0: Run(ops.stage_initial); break;
     case 1: Run(ops.stage_origin); break;
     case 2:
-      motor_offset = StrToInt(FieldText(kMotorOffsetField));
+      stageSettings().motor_offset = StrToInt(FieldText(kMotorOffsetField));
       Run(ops.stage_connect);
       break;
     case 3:

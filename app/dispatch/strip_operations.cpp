@@ -13,7 +13,7 @@ namespace {
 void ReleaseHartMonitor() {
   if (ShutdownRequested()) return;  // released when the end began
   const Operation& release = operations().release_hart_monitor;
-  if (!hartMonitorStopped && release) release();
+  if (!linkState().hartMonitorStopped && release) release();
 }
 
 }  // namespace

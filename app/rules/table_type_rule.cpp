@@ -15,7 +15,7 @@ float TravelLimitFor(int tableTypeIndex, float current) {
 }
 
 void ApplyTableType() {
-  travel_limit = TravelLimitFor(ChoiceIndex(15), travel_limit);
+  stageSettings().travel_limit = TravelLimitFor(ChoiceIndex(15), stageSettings().travel_limit);
 }
 
 }  // namespace tavro

@@ -7,7 +7,7 @@ namespace tavro {
 // Travel limit for a "Table Type" index; `current` for no or an unknown one.
 float TravelLimitFor(int tableTypeIndex, float current);
 
-// Sets travel_limit from the running window's choice 15.
+// Sets `travel_limit` from the running window's choice 15.
 void ApplyTableType();
 
 }  // namespace tavro

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
 
   tavro::transmitterLink().Open("COM1", 9600, 8, 0, 0);
   tavro::procedureState().stage_port_6m.Open("COM2", 9600, 8, 0, 2);
-  tavro::motor_offset = 225;
+  tavro::stageSettings().motor_offset = 225;
   for (int k = 0; k <= 5; ++k) tavro::Button(k).caption->setEnabled(true);
   tavro::SetChoiceIndex(18, 2);  // HP Port COM3
   tavro::SetChoiceIndex(17, 0);  // Output 1

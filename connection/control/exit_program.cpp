@@ -11,7 +11,7 @@ namespace tavro {
 
 void BeginExit() {
   if (ShutdownRequested()) return;  // a second signal or close changes nothing
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   RequestShutdown();
   // Only the user-interface thread makes requests on the Modbus link, and it
   // is in no transaction while it handles this: a loop below us finds the

@@ -1,16 +1,24 @@
 #include "connection/control/link_state.h"
 
 #include "connection/control/link_objects.h"
+#include "connection/parameters/write_parameters.h"
 
 namespace tavro {
 
-bool modbusSyncActive = false;
-bool commSettingsChanged = false;
-bool hartMonitorStopped = true;
-unsigned consecutiveFailures = 0;
+LinkState& linkState() {
+  static LinkState state;
+  return state;
+}
+
+void LinkState::Reset() {
+  *this = LinkState{};
+  transmitterLink().Close();
+  hartModemPort().Close();
+  pendingParameters() = PendingParameters{};
+}
 
 void ResetLinkStateForNewWindow() {
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   transmitterLink().Close();
 }
 

@@ -21,7 +21,7 @@ constexpr uint8_t kOneStopBit = 0;
 
 // Also what a failed connect leaves: the idle panel.
 void Disconnect() {
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   transmitterLink().Close();
   SetStripCaption(kModbusButton, kCaptionModbus);
   SetStripCaption(kSyncButton, kCaptionSync);
@@ -66,7 +66,7 @@ void ToggleModbusLink() {
     Disconnect();
     return;
   }
-  modbusSyncActive = true;
+  linkState().modbusSyncActive = true;
   LockParameterFields();
   SetStripCaption(kModbusButton, kCaptionStop);
   SetStripCaption(kSyncButton, kCaptionStopSync);

@@ -32,10 +32,10 @@ static_assert(64 + 64 + 6 == reg::kConfigCount);
 // A successful read resets the failure count and is followed by its wait.
 void Poll(uint16_t first, uint16_t count, int waitMs) {
   if (ReadIntoLiveReadings(first, count)) {
-    consecutiveFailures = 0;
+    linkState().consecutiveFailures = 0;
     WaitWithProgress(waitMs);
   } else {
-    ++consecutiveFailures;
+    ++linkState().consecutiveFailures;
   }
 }
 
@@ -44,7 +44,7 @@ void GiveUp() {
   ShowMessage("Reading Error");
   transmitterLink().Close();
   SetStripCaption(kModbusButton, kCaptionModbus);
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
 }
 
 void ShowPass(bool& firstPass) {
@@ -58,21 +58,21 @@ void ShowPass(bool& firstPass) {
     // Stopped during this pass ("Stop Sync", a disconnect): the operator may
     // be editing the parameters already, and the pass must not overwrite
     // what was typed.
-    if (modbusSyncActive) ShowParameterHalf(readings);
+    if (linkState().modbusSyncActive) ShowParameterHalf(readings);
   } catch (const std::exception&) {
-    ++consecutiveFailures;
+    ++linkState().consecutiveFailures;
   }
 }
 
 }  // namespace
 
 void RunModbusMonitor() {
-  consecutiveFailures = 0;
+  linkState().consecutiveFailures = 0;
   bool firstPass = true;
   // An ending program stops the loop after the request under way: the rest
   // of the pass is not worth the wait.
-  while (modbusSyncActive && !ShutdownRequested()) {
-    if (consecutiveFailures >= kGiveUpAfter) {
+  while (linkState().modbusSyncActive && !ShutdownRequested()) {
+    if (linkState().consecutiveFailures >= kGiveUpAfter) {
       GiveUp();
       return;
     }

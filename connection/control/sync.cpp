@@ -19,7 +19,7 @@ constexpr int kModbusIdField = 32;
 
 void BackToEditing() {
   UnlockParameterFields();
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   SetStripCaption(kSyncButton, kCaptionSync);
 }
 
@@ -39,7 +39,7 @@ void ReconnectWithNewSettings() {
 }
 
 void StartMonitoring() {
-  modbusSyncActive = true;
+  linkState().modbusSyncActive = true;
   SetStripCaption(kSyncButton, kCaptionStopSync);
   LockParameterFields();
   bool written = false;
@@ -51,17 +51,17 @@ void StartMonitoring() {
     BackToEditing();
     throw;
   }
-  if (written && !commSettingsChanged) {
+  if (written && !linkState().commSettingsChanged) {
     RunModbusMonitor();
     return;
   }
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   transmitterLink().Close();
   SetStripCaption(kModbusButton, kCaptionModbus);
   SetStripCaption(kSyncButton, kCaptionSync);
   // Only settings the transmitter took: after a failed write it still
   // answers at the old address and rate, and the strip keeps them.
-  if (written && commSettingsChanged) ReconnectWithNewSettings();
+  if (written && linkState().commSettingsChanged) ReconnectWithNewSettings();
 }
 
 void ToggleSyncModbus() {

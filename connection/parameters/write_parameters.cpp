@@ -29,7 +29,7 @@ bool WriteBlock(const PendingParameters& pending) {
                             words.data()) != 0) {
       return true;
     }
-    if (++consecutiveFailures >= kGiveUpAfter) break;
+    if (++linkState().consecutiveFailures >= kGiveUpAfter) break;
   }
   link.Close();
   SetStripCaption(kModbusButton, kCaptionModbus);
@@ -50,7 +50,7 @@ bool WriteParameters() {
     SetFieldText(kTriggerLevelField, Unsigned(*write.automaticTriggerLevel));
   }
   pendingParameters() = write.image;
-  commSettingsChanged = write.commSettingsChanged;
+  linkState().commSettingsChanged = write.commSettingsChanged;
 
   if (hartModemPort().IsOpen()) return write.changed;
   if (!transmitterLink().IsOpen()) {

@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, UnbuiltOperationsChangeNothing) {
 TEST_F(MainWindowTest, ConnectTakesTheMotorOffsetFirst) {
   int connects = 0;
   operations().stage_connect = [&connects] {
-    EXPECT_EQ(motor_offset, 310);
+    EXPECT_EQ(stageSettings().motor_offset, 310);
     ++connects;
   };
   Build();
@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, ConnectTakesTheMotorOffsetFirst) {
   Button(2).caption->click();
   EXPECT_EQ(connects, 1);
   EXPECT_EQ(messages->messages, std::vector<std::string>{"'abc' is not a valid integer value"});
-  EXPECT_EQ(motor_offset, 310);
+  EXPECT_EQ(stageSettings().motor_offset, 310);
 }
 
 TEST_F(MainWindowTest, EchoButtonsPassTheirRow) {

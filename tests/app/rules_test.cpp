@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, OtherChoicesHaveNoImmediateEffect) {
   Pick(Choice(17).combo, 1);
   Pick(Choice(0).combo, 3);
   EXPECT_EQ(Choice(10).combo->count(), 4);
-  EXPECT_EQ(travel_limit, 6000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 6000.0f);
   EXPECT_EQ(Field(66).text(), before);
 }
 
@@ -103,12 +103,12 @@ TEST_F(MainWindowTest, TableTypeSetsTravelLimit) {
   const std::pair<int, float> cases[] = {{1, 4000.0f}, {2, 2000.0f}, {0, 6000.0f}, {2, 2000.0f}};
   for (const auto& [index, limit] : cases) {
     Pick(Choice(15).combo, index);
-    EXPECT_EQ(travel_limit, limit) << index;
+    EXPECT_EQ(stageSettings().travel_limit, limit) << index;
   }
   // No selection keeps the limit.
   Choice(15).combo->setCurrentIndex(-1);
   ApplyTableType();
-  EXPECT_EQ(travel_limit, 2000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 2000.0f);
   EXPECT_EQ(TravelLimitFor(-1, 1234.0f), 1234.0f);
   EXPECT_EQ(TravelLimitFor(3, 1234.0f), 1234.0f);
 }

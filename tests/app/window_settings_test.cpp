@@ -27,7 +27,7 @@ TEST_F(WindowSettingsTest, WithoutAFileTheWindowKeepsItsDefaults) {
   EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM1"));
   EXPECT_EQ(Field(53).text(), QStringLiteral("225"));
   EXPECT_EQ(Choice(15).combo->currentIndex(), -1);
-  EXPECT_EQ(travel_limit, 6000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 6000.0f);
   EXPECT_FALSE(QFile::exists(exeDir->settingsPath()));
   EXPECT_TRUE(messages->messages.empty());
 }
@@ -74,7 +74,7 @@ TEST_F(WindowSettingsTest, SaveWritesEveryKeyInOrderAndLoadBringsThemBack) {
   EXPECT_EQ(Field(57).text(), QStringLiteral("10000"));
   EXPECT_EQ(Field(58).text(), QStringLiteral("0"));
   EXPECT_EQ(Choice(15).combo->currentIndex(), 1);
-  EXPECT_EQ(travel_limit, 4000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 4000.0f);
   EXPECT_EQ(Choice(16).combo->currentIndex(), 4);
   EXPECT_EQ(Choice(17).combo->currentIndex(), -1);
   EXPECT_EQ(Choice(18).combo->currentIndex(), 14);
@@ -96,7 +96,7 @@ TEST_F(WindowSettingsTest, TableTypeThatIsNoNumberStopsTheLoad) {
   EXPECT_EQ(mainWindow().id_field->text(), QStringLiteral("1"));
   EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM1"));
   EXPECT_EQ(mainWindow().baud_box->currentText(), QStringLiteral("9600"));
-  EXPECT_EQ(travel_limit, 6000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 6000.0f);
 }
 
 TEST_F(WindowSettingsTest, ValuesOutsideTheListsAreTakenAsTheyAre) {
@@ -105,7 +105,7 @@ TEST_F(WindowSettingsTest, ValuesOutsideTheListsAreTakenAsTheyAre) {
       "Low Point=1\nHigh Point=2\nDelay Time=3\nMove To=4\n"));
   Build();
   EXPECT_TRUE(messages->messages.empty());
-  EXPECT_EQ(travel_limit, 2000.0f);
+  EXPECT_EQ(stageSettings().travel_limit, 2000.0f);
   EXPECT_EQ(Choice(16).combo->currentIndex(), -1);
   EXPECT_EQ(Choice(18).combo->currentIndex(), -1);
   EXPECT_EQ(mainWindow().port_box->currentText(), QStringLiteral("COM150"));

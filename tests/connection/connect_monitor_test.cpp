@@ -133,9 +133,9 @@ TEST_F(ConnectionBenchTest, UnpluggedDuringMonitoringFourFailuresThenReadingErro
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());
   EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_EQ(consecutiveFailures, 4u);
+  EXPECT_EQ(linkState().consecutiveFailures, 4u);
   EXPECT_FALSE(transmitterLink().IsOpen());
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_EQ(Panel(), kClosedAfterGiveUp);
 
   // The device comes back: "Modbus" connects as from idle.
@@ -159,7 +159,7 @@ TEST_F(ConnectionBenchTest, SilencedDuringMonitoringGivesUpTheSameWay) {
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());
   EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_EQ(consecutiveFailures, 4u);
+  EXPECT_EQ(linkState().consecutiveFailures, 4u);
   EXPECT_EQ(bench->Stats(Device::kTransmitter).ignored, 4u);
   EXPECT_EQ(Panel(), kClosedAfterGiveUp);
 
@@ -187,7 +187,7 @@ TEST_F(ConnectionBenchTest, ExitDuringAWaitEndsTheLoopAtOnceAndTheSettingsAreSav
   Click(kModbusButton);
   ASSERT_FALSE(script.TimedOut());
   EXPECT_FALSE(visibleAfterExit);
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   // The window is still there under the loop; no request after "Exit".
   ASSERT_NE(form->build(), nullptr);
   EXPECT_EQ(Heard(), heardAtExit);

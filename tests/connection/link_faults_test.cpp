@@ -88,7 +88,7 @@ TEST_F(ConnectionBenchTest, AFailedConnectLeavesThePanelIdleWhateverClosedTheLin
     Click(kModbusButton);
     EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
     EXPECT_FALSE(transmitterLink().IsOpen());
-    EXPECT_FALSE(modbusSyncActive);
+    EXPECT_FALSE(linkState().modbusSyncActive);
     EXPECT_EQ(Panel(), kIdle);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(ConnectionBenchTest, ALateReplyIsAFailedReadAndNothingOfItIsCopied) {
   EXPECT_TRUE(Zero(live, reg::kMeasurementFirst, reg::kMeasurementCount));
   EXPECT_TRUE(Zero(live, reg::kConfigFirst, 64));
   EXPECT_TRUE(Same(live, device, reg::kConfigFirst + 64, reg::kConfigCount - 64));
-  EXPECT_EQ(consecutiveFailures, 0u);
+  EXPECT_EQ(linkState().consecutiveFailures, 0u);
   EXPECT_TRUE(messages->messages.empty());
   EXPECT_EQ(Panel(), kModbusEditing);
 }
@@ -186,7 +186,7 @@ TEST_F(ConnectionBenchTest, RepliesLongerThanAskedAreFailedReads) {
   // The fault came in the pass's first wait: its three configuration reads
   // fail, and the next pass gives up before it asks anything.
   EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_EQ(consecutiveFailures, 3u);
+  EXPECT_EQ(linkState().consecutiveFailures, 3u);
   EXPECT_EQ(Heard(), before + 8);
   EXPECT_EQ(Panel(), kClosedAfterGiveUp);
   EXPECT_TRUE(Same(liveReadings(), transmitter().Registers(), reg::kConfigFirst, reg::kConfigCount));

@@ -46,7 +46,7 @@ void OperatorScript::Pump() {
   if (std::chrono::steady_clock::now() > deadline_) {
     if (!timedOut_) {
       timedOut_ = true;
-      modbusSyncActive = false;
+      linkState().modbusSyncActive = false;
       transmitterLink().Close();
     }
     return;

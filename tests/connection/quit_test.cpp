@@ -67,7 +67,7 @@ class QuitTest : public ConnectionBenchTest {
     EXPECT_TRUE(firstReturned) << "the click handler is still on the stack";
     EXPECT_FALSE(script.TimedOut());
     EXPECT_TRUE(ShutdownRequested());
-    EXPECT_FALSE(modbusSyncActive);
+    EXPECT_FALSE(linkState().modbusSyncActive);
     EXPECT_LE(MsBetween(quitAt, loopEnded), kEndWithinMs);
     EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
 

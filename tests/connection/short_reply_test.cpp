@@ -68,7 +68,7 @@ TEST_F(ConnectionWindowTest, AMonitorFedRepliesOfTheWrongSizeCountsFourFailuresA
     Click(kModbusButton);
     EXPECT_FALSE(script.TimedOut());
     EXPECT_EQ(peer.Requests().size(), 5u) << extra;  // the probe and one pass of four reads
-    EXPECT_EQ(consecutiveFailures, 4u);
+    EXPECT_EQ(linkState().consecutiveFailures, 4u);
     EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
     EXPECT_TRUE(AllZero(liveReadings()));
     EXPECT_EQ(StripCaption(kModbusButton), "Modbus");

@@ -72,7 +72,7 @@ TEST_F(ConnectionBenchTest, SyncWithoutAChangeClosesTheLinkAndModbusConnectsAgai
   EXPECT_TRUE(transmitter().Writes().empty());
   EXPECT_EQ(Heard(), heard);
   EXPECT_FALSE(transmitterLink().IsOpen());
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_EQ(Panel(), kClosedAfterSync);
 
   const uint64_t before = Heard() + 1;
@@ -127,7 +127,7 @@ TEST_F(ConnectionBenchTest, ABlockWriteThatFailsThreeTimesClosesTheLinkAndKeepsT
   EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入失敗"});
   EXPECT_EQ(Heard(), heard + 3);
   EXPECT_EQ(bench->Stats(sim::Device::kTransmitter).ignored, 3u);
-  EXPECT_EQ(consecutiveFailures, 3u);
+  EXPECT_EQ(linkState().consecutiveFailures, 3u);
   EXPECT_FALSE(transmitterLink().IsOpen());
   EXPECT_EQ(Panel(), kClosedAfterSync);
   // The transmitter never got the new address: no reconnect, the strip keeps 1.

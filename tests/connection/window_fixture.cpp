@@ -22,7 +22,7 @@ void ConnectionWindowTest::SetUp() {
 
 void ConnectionWindowTest::TearDown() {
   // A loop that a failed assertion left running would hold the stack.
-  modbusSyncActive = false;
+  linkState().modbusSyncActive = false;
   SetProgressStep(nullptr);
   WindowTest::TearDown();
 }

@@ -49,7 +49,7 @@ TEST_F(ConnectionWindowTest, APortThatCannotOpenLeavesThePanelIdle) {
   Click(kModbusButton);
   EXPECT_EQ(messages->messages, std::vector<std::string>{"Open Fails!"});
   EXPECT_FALSE(transmitterLink().IsOpen());
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_EQ(StripCaption(kModbusButton), "Modbus");
   EXPECT_EQ(StripCaption(kSyncButton), "Sync");
   EXPECT_TRUE(mainWindow().strip_buttons[kHartButton]->isEnabled());
@@ -62,7 +62,7 @@ TEST_F(ConnectionWindowTest, SyncWithNeitherLinkDoesNothing) {
   operations().hart_sync = [&hartCalls] { ++hartCalls; };
   Click(kSyncButton);
   EXPECT_EQ(StripCaption(kSyncButton), "Sync");
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_TRUE(messages->messages.empty());
   EXPECT_EQ(hartCalls, 0);
   // The HART branch gets "Sync" while its caption reads "Stop".
@@ -83,11 +83,11 @@ TEST_F(ConnectionWindowTest, ExitReleasesARunningHartMonitorAndClosesTheWindow) 
 
   ClearShutdownRequest();  // as in a program started afresh
   form->show();
-  hartMonitorStopped = false;
-  modbusSyncActive = true;
+  linkState().hartMonitorStopped = false;
+  linkState().modbusSyncActive = true;
   Click(kExitButton);
   EXPECT_EQ(released, 1);
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_TRUE(ShutdownRequested());
   Click(kExitButton);  // a second "Exit" begins nothing again
   EXPECT_EQ(released, 1);
@@ -107,7 +107,7 @@ TEST_F(ConnectionWindowTest, ParameterWriteWithTheLinkClosed) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"Modbus open fail!!"});
   EXPECT_EQ(Field(36).text(), "20");  // the automatic trigger level is shown all the same
   EXPECT_EQ(pendingParameters().triggerLevelSetting, 20);
-  EXPECT_FALSE(commSettingsChanged);
+  EXPECT_FALSE(linkState().commSettingsChanged);
 }
 
 TEST_F(ConnectionWindowTest, AFieldThatDoesNotConvertGivesThePageBackForEditing) {
@@ -123,7 +123,7 @@ TEST_F(ConnectionWindowTest, AFieldThatDoesNotConvertGivesThePageBackForEditing)
   EXPECT_EQ(messages->messages, std::vector<std::string>{"'12,5' is not a valid floating point value"});
   EXPECT_EQ(StripCaption(kSyncButton), "Sync");
   EXPECT_EQ(StripCaption(kModbusButton), "Stop");
-  EXPECT_FALSE(modbusSyncActive);
+  EXPECT_FALSE(linkState().modbusSyncActive);
   EXPECT_FALSE(Field(33).edit->isReadOnly());
   EXPECT_TRUE(Choice(0).combo->isEnabled());
 }

@@ -18,8 +18,8 @@ constexpr int kMeterPortChoice = 18;
 void ProcedureBenchTest::SetUp() {
   ConnectionWindowTest::SetUp();
   procedureState().Reset();
-  travel_limit = 6000.0f;
-  motor_offset = 0;
+  stageSettings().travel_limit = 6000.0f;
+  stageSettings().motor_offset = 0;
   bench = std::make_unique<sim::SimulatedBench>(options);
   Build();
   Pick(kTableTypeChoice, static_cast<int>(options.stageKind));
@@ -27,15 +27,15 @@ void ProcedureBenchTest::SetUp() {
   Pick(kMeterPortChoice, 2);  // COM3
   // The dispatcher takes "Motor Offset" at "Connect"; tests that move the
   // target without connecting through the button get the bench's offset.
-  motor_offset = static_cast<int32_t>(options.bench.offsetMm);
+  stageSettings().motor_offset = static_cast<int32_t>(options.bench.offsetMm);
 }
 
 void ProcedureBenchTest::TearDown() {
   procedureState().Reset();
   ConnectionWindowTest::TearDown();
   bench.reset();
-  travel_limit = 6000.0f;
-  motor_offset = 0;
+  stageSettings().travel_limit = 6000.0f;
+  stageSettings().motor_offset = 0;
 }
 
 void ProcedureBenchTest::OpenTransmitterLink() {

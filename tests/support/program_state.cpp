@@ -4,9 +4,7 @@
 
 #include "app/dispatch/operations.h"
 #include "app/shell/shell_state.h"
-#include "connection/control/link_objects.h"
 #include "connection/control/link_state.h"
-#include "connection/parameters/write_parameters.h"
 #include "echo/echo_state.h"
 #include "link/clock.h"
 #include "link/live_readings.h"
@@ -23,19 +21,12 @@ void ResetProgramState() {
   ClearPortNames();
   ClearShutdownRequest();
   clock::SetTimeScale(1.0);
-  // The subsystems.
+  // The subsystems, each one state object.
   shellState().Reset();
-  transmitterLink().Close();
-  hartModemPort().Close();
-  pendingParameters() = PendingParameters{};
-  modbusSyncActive = false;
-  commSettingsChanged = false;
-  hartMonitorStopped = true;
-  consecutiveFailures = 0;
+  linkState().Reset();
   echoState().Reset();
   procedureState().Reset();
-  travel_limit = 6000.0f;
-  motor_offset = 0;
+  stageSettings().Reset();
   // A closed window queues the application's quit; it must not end the
   // next test's event loop.
   if (QCoreApplication* app = QCoreApplication::instance()) {
