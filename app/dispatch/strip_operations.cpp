@@ -2,6 +2,7 @@
 
 #include "app/dispatch/operations.h"
 #include "connection/exit_program.h"
+#include "connection/link_objects.h"
 #include "connection/link_state.h"
 #include "connection/strip_buttons.h"
 #include "connection/sync.h"
@@ -34,6 +35,12 @@ void StripExit() {
 void StripBeginExit() {
   ReleaseHartMonitor();
   BeginExit();
+}
+
+void StripResetLinkState() {
+  const Operation& release = operations().release_hart_monitor;
+  if (release && (!hartMonitorStopped || hartModemPort().IsOpen())) release();
+  ResetLinkStateForNewWindow();
 }
 
 }  // namespace tavro
