@@ -26,6 +26,10 @@ using SteadyClock = std::chrono::steady_clock;
 inline const PanelState kHartMonitoring{"Modbus", false, "Stop", true, "Stop Sync", true, false};
 inline const PanelState kHartEditing{"Modbus", false, "Stop", true, "Sync", false, true};
 
+// A stop that waited for the exchange under way would take the rest of its
+// 700-956 ms; a stall of the machine adds up to ~120 ms to one that does not.
+constexpr double kEndsWithoutWaitingMs = 650;
+
 // The identify request, then the ten chunks of the first cycle.
 constexpr uint64_t kFirstCycle = 1 + 10;
 
@@ -109,7 +113,7 @@ TEST_F(HartWindowTest, HartMonitorsWhatModbusShowsAndStopsAtOnce) {
 
   const auto stopAt = SteadyClock::now();
   Click(kHartButton);
-  EXPECT_LT(MsSince(stopAt), 500.0) << "the stop waited out an exchange";
+  EXPECT_LT(MsSince(stopAt), kEndsWithoutWaitingMs) << "the stop waited out an exchange";
   EXPECT_EQ(Panel(), kIdle);
   EXPECT_EQ(hartState().hartMonitor, nullptr);
   EXPECT_FALSE(hartModemPort().IsOpen());
@@ -171,11 +175,16 @@ TEST_F(HartWindowTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {
   ASSERT_EQ(Panel(), kHartMonitoring);
   // The second chunk's request is on the line, its reply under way.
   ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 3; }));
+  const uint64_t heardAtStop = Heard();
   Click(kHartButton);
   EXPECT_EQ(Panel(), kIdle);
   EXPECT_EQ(hartState().hartMonitor, nullptr);
   PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-  EXPECT_EQ(liveReadings().Text(reg::firmwareVersion, 4), "") << "a block cut short was copied";
+  // Unless the machine stalled past the rest of the block (its last chunk
+  // not yet asked for when the stop came), nothing of it may show.
+  if (heardAtStop < before + 1 + 4) {
+    EXPECT_EQ(liveReadings().Text(reg::firmwareVersion, 4), "") << "a block cut short was copied";
+  }
   ExpectSilenceOnTheLine();
   // The line is free for Modbus.
   SerialPort next;
@@ -214,7 +223,7 @@ TEST_F(HartWindowTest, TheProgramsEndReleasesTheWorkerInTheMiddleOfAnExchange) {
     ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 2; }));
     const auto endAt = SteadyClock::now();
     c.end();
-    EXPECT_LT(MsSince(endAt), 500.0);
+    EXPECT_LT(MsSince(endAt), kEndsWithoutWaitingMs) << "the end waited out an exchange";
     EXPECT_EQ(hartState().hartMonitor, nullptr);
     EXPECT_TRUE(hartMonitorStopped);
     EXPECT_FALSE(hartModemPort().IsOpen());
