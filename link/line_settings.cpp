@@ -1,6 +1,7 @@
 #include "link/line_settings.h"
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 namespace tavro::detail {
@@ -92,6 +93,17 @@ bool ConfigureHart(termios& tio, uint32_t baudRate) {
   // frame's own check then rejects.
   tio.c_iflag |= INPCK;
   return true;
+}
+
+bool ApplyLineSettings(int fd, const termios& wanted) {
+  if (tcsetattr(fd, TCSANOW, &wanted) == 0) return true;
+  if (errno != EINVAL || (wanted.c_cflag & PARENB) == 0) return false;
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  const tcflag_t held = wanted.c_cflag & ~static_cast<tcflag_t>(PARENB);
+  return (now.c_cflag & ~static_cast<tcflag_t>(PARENB)) == held && now.c_iflag == wanted.c_iflag &&
+         now.c_oflag == wanted.c_oflag && now.c_lflag == wanted.c_lflag &&
+         cfgetispeed(&now) == cfgetispeed(&wanted) && cfgetospeed(&now) == cfgetospeed(&wanted);
 }
 
 }  // namespace tavro::detail

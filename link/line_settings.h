@@ -27,4 +27,10 @@ bool ConfigureStandard(termios& tio, uint32_t baudRate, uint8_t byteSize, uint8_
 // input, one stop bit, no flow control.
 bool ConfigureHart(termios& tio, uint32_t baudRate);
 
+// tcsetattr(TCSANOW). A pseudo-terminal cannot hold parity (PARENB is
+// cleared as it is set), and the kernel refuses with EINVAL a request that
+// would change nothing it can hold: a line reopened with the parity it had.
+// Such a line already has every setting it can have, which counts as done.
+bool ApplyLineSettings(int fd, const termios& wanted);
+
 }  // namespace tavro::detail

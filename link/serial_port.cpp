@@ -38,7 +38,7 @@ bool SerialPort::Open(const std::string& portName, uint32_t baudRate, uint8_t by
   termios tio{};
   if (tcgetattr(handle_, &tio) != 0) return Fail("Get Status Fails!");
   if (!detail::ConfigureStandard(tio, baudRate, byteSize, parity, stopBits) ||
-      tcsetattr(handle_, TCSANOW, &tio) != 0) {
+      !detail::ApplyLineSettings(handle_, tio)) {
     return Fail("Setup State Fails!");
   }
   // Read: 300 ms silence, 500 ms + 1 ms per byte in all; write 100 + 100 n ms.
@@ -60,7 +60,7 @@ bool SerialPort::OpenHart(const std::string& portName, uint32_t baudRate) {
   }
   termios tio{};
   if (tcgetattr(handle_, &tio) != 0) return Fail("Get Status Fails!");
-  if (!detail::ConfigureHart(tio, baudRate) || tcsetattr(handle_, TCSANOW, &tio) != 0) {
+  if (!detail::ConfigureHart(tio, baudRate) || !detail::ApplyLineSettings(handle_, tio)) {
     return Fail("Setup State Fails!");
   }
   rts_ = std::make_unique<detail::RtsKeying>(handle_);

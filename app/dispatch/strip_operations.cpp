@@ -2,6 +2,7 @@
 
 #include "app/dispatch/operations.h"
 #include "connection/control/exit_program.h"
+#include "connection/control/link_objects.h"
 #include "connection/control/link_state.h"
 #include "connection/control/strip_buttons.h"
 #include "connection/control/sync.h"
@@ -34,6 +35,12 @@ void StripExit() {
 void StripBeginExit() {
   ReleaseHartMonitor();
   BeginExit();
+}
+
+void StripResetLinkState() {
+  const Operation& release = operations().release_hart_monitor;
+  if (release && (!linkState().hartMonitorStopped || hartModemPort().IsOpen())) release();
+  ResetLinkStateForNewWindow();
 }
 
 }  // namespace tavro

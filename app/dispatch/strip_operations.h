@@ -11,5 +11,8 @@ void StripSync();
 // HART monitor is released first (once).
 void StripExit();
 void StripBeginExit();
+// A newly built window shows an idle strip: neither link stays open behind
+// it, and no HART monitor keeps running.
+void StripResetLinkState();
 
 }  // namespace tavro

@@ -11,6 +11,8 @@
 #include "echo/echo_monitor.h"
 #include "echo/echo_read.h"
 #include "echo/echo_view.h"
+#include "hart/hart_link.h"
+#include "hart/hart_sync.h"
 #include "procedures/calibration_table.h"
 #include "procedures/current_calibration.h"
 #include "procedures/distance_calibration.h"
@@ -21,12 +23,15 @@ namespace tavro {
 
 Operations WiredOperations() {
   Operations ops;
-  // Transmitter connection. "Hart" waits for the HART link.
+  // Transmitter connection, over Modbus or HART.
   ops.modbus_link = ToggleModbusLink;
+  ops.hart_link = ToggleHartLink;
   ops.sync = StripSync;
+  ops.hart_sync = ToggleSyncHart;
+  ops.release_hart_monitor = ReleaseHartMonitor;
   ops.exit_program = StripExit;
   ops.begin_exit = StripBeginExit;
-  ops.reset_link_state = ResetLinkStateForNewWindow;
+  ops.reset_link_state = StripResetLinkState;
   ops.write_product_data = WriteProductData;
   ops.reset_transmitter = SendResetCommand;
   ops.research_transmitter = SendResearchCommand;

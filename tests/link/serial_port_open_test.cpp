@@ -197,6 +197,20 @@ TEST_F(SerialPortOpen, HartOpensOnALineWithoutModemControls) {
   EXPECT_EQ(capture.messages, Messages{});
 }
 
+TEST_F(SerialPortOpen, ALineReopenedWithTheParityItHadOpensAgain) {
+  // The pseudo-terminal drops the parity bit, and a later request for the
+  // same settings changes nothing it can hold: that must not fail the open.
+  SerialPort port;
+  for (int open = 0; open < 3; ++open) {
+    ASSERT_TRUE(port.OpenHart(pty.slavePath(), 1200)) << "open " << open;
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.slavePath(), 9600, 8, 2, 0)) << "even parity, open " << open;
+    ASSERT_TRUE(port.Open(pty.slavePath(), 9600, 8, 2, 0)) << "even parity again, open " << open;
+    port.Close();
+  }
+  EXPECT_EQ(capture.messages, Messages{});
+}
+
 TEST_F(SerialPortOpen, AnOpenPortMovesBytesBothWaysAndAClosedOneNone) {
   SerialPort port;
   uint8_t buffer[16] = {};

@@ -6,6 +6,7 @@
 #include "app/shell/shell_state.h"
 #include "connection/control/link_state.h"
 #include "echo/echo_state.h"
+#include "hart/hart_state.h"
 #include "link/clock.h"
 #include "link/live_readings.h"
 #include "link/port_names.h"
@@ -23,6 +24,7 @@ void ResetProgramState() {
   clock::SetTimeScale(1.0);
   // The subsystems, each one state object.
   shellState().Reset();
+  hartState().Reset();  // ends a running monitor thread before its line closes
   linkState().Reset();
   echoState().Reset();
   procedureState().Reset();

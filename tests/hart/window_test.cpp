@@ -1,0 +1,238 @@
+// The strip's "Hart", HART "Sync" and the program's end while the monitor
+// thread runs, in the real window offscreen against the simulated
+// transmitter's HART slave. The worker's hand-overs arrive through the
+// event loop, which the tests pump while they wait.
+#include <QCoreApplication>
+#include <QThread>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "connection/control/link_objects.h"
+#include "connection/control/link_state.h"
+#include "connection/control/strip_buttons.h"
+#include "hart/hart_state.h"
+#include "link/serial_port.h"
+#include "link/shutdown.h"
+#include "tests/connection/bench_fixture.h"
+#include "tests/support/timing_verdict.h"
+
+namespace tavro::test {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+inline const PanelState kHartMonitoring{"Modbus", false, "Stop", true, "Stop Sync", true, false};
+inline const PanelState kHartEditing{"Modbus", false, "Stop", true, "Sync", false, true};
+
+// A stop that waited for the exchange under way would take the rest of its
+// 700-956 ms; a stall of the machine adds up to ~120 ms to one that does not.
+constexpr double kEndsWithoutWaitingMs = 650;
+
+// The identify request, then the ten chunks of the first cycle.
+constexpr uint64_t kFirstCycle = 1 + 10;
+
+class HartWindowTest : public ConnectionBenchTest {
+ protected:
+  void SetUp() override {
+    ConnectionBenchTest::SetUp();
+    hartState().Reset();
+    Build();
+  }
+  void TearDown() override {
+    hartState().Reset();
+    ConnectionBenchTest::TearDown();
+  }
+
+  // Pumps the event loop until `done` holds; false after `limit`.
+  static bool PumpUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = SteadyClock::now() + limit;
+    while (!done()) {
+      if (SteadyClock::now() > deadline) return false;
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    QCoreApplication::processEvents();
+    return true;
+  }
+
+  // "Hart", and the first cycle shown.
+  void ConnectAndShowFirstCycle() {
+    const uint64_t before = Heard();
+    Click(kHartButton);
+    ASSERT_EQ(Panel(), kHartMonitoring);
+    ASSERT_TRUE(PumpUntil([&] { return Heard() > before + kFirstCycle; }));
+    // The hand-over of the parameter block is queued before the next chunk.
+    ASSERT_TRUE(PumpUntil([] { return liveReadings().probeLength != 0; }));
+  }
+
+  // Nothing more reaches the transmitter for a while.
+  void ExpectSilenceOnTheLine() {
+    const uint64_t heard = Heard();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
+    EXPECT_EQ(Heard(), heard) << "something still polls the transmitter";
+  }
+};
+
+// Same text, or numbers within what the measurement's drift moves between
+// two reads.
+bool SameReading(const QString& a, const QString& b) {
+  if (a == b) return true;
+  bool okA = false, okB = false;
+  const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+  return okA && okB && std::fabs(x - y) <= std::max(0.5, 0.05 * std::fabs(y));
+}
+
+TEST_F(HartWindowTest, HartMonitorsWhatModbusShowsAndStopsAtOnce) {
+  ConnectAndStopAfterOnePass();
+  std::array<QString, 53> overModbus;
+  for (int k = 0; k < 53; ++k) overModbus[k] = Field(k).text();
+  Click(kModbusButton);
+  ASSERT_EQ(Panel(), kIdle);
+  liveReadings() = LiveReadings{};
+  for (int k = 0; k < 53; ++k) Field(k).setText(QString());
+
+  ConnectAndShowFirstCycle();
+  EXPECT_TRUE(messages->messages.empty());
+  for (int k = 0; k < 53; ++k) {
+    EXPECT_TRUE(SameReading(Field(k).text(), overModbus[k]))
+        << "field " << k << ": HART \"" << Field(k).text().toStdString() << "\", Modbus \""
+        << overModbus[k].toStdString() << "\"";
+  }
+  const RegisterImage device = bench->transmitter().Registers();
+  EXPECT_EQ(std::memcmp(liveReadings().Bytes() + (reg::kConfigFirst - 4096) * 2,
+                        device.Bytes() + (reg::kConfigFirst - 4096) * 2, reg::kConfigCount * 2),
+            0);
+
+  // Later cycles read the live block only.
+  const uint64_t second = Heard();
+  ASSERT_TRUE(PumpUntil([&] { return Heard() >= second + 4; }));
+  EXPECT_FALSE(hartState().reloadParameters);
+
+  const auto stopAt = SteadyClock::now();
+  Click(kHartButton);
+  EXPECT_LT(MsSince(stopAt), kEndsWithoutWaitingMs) << "the stop waited out an exchange";
+  EXPECT_EQ(Panel(), kIdle);
+  EXPECT_EQ(hartState().hartMonitor, nullptr);
+  EXPECT_FALSE(hartModemPort().IsOpen());
+  ExpectSilenceOnTheLine();
+}
+
+TEST_F(HartWindowTest, SyncWritesTheChangedParameterAndTheCommitFlagsThenReloads) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  EXPECT_EQ(hartState().hartMonitor, nullptr);
+  transmitter().ClearWrites();
+  Field(33).setText(QStringLiteral("1234.5"));
+
+  Click(kSyncButton);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入完成"});
+  EXPECT_EQ(Panel(), kHartMonitoring);
+  const std::vector<sim::RegisterWrite> writes = transmitter().Writes();
+  ASSERT_EQ(writes.size(), 3u);
+  float written = 0;
+  ASSERT_EQ(writes[0].words.size(), 2u);
+  std::memcpy(&written, writes[0].words.data(), 4);
+  EXPECT_EQ(writes[0].first, 4233);
+  EXPECT_EQ(written, 1234.5f);
+  EXPECT_EQ(writes[1].first, 4293);
+  EXPECT_EQ(writes[1].words, std::vector<uint16_t>{1});
+  EXPECT_EQ(writes[2].first, 4296);
+  EXPECT_EQ(writes[2].words, std::vector<uint16_t>{1});
+
+  // The next cycle reads the configuration block again.
+  ASSERT_TRUE(PumpUntil([] { return liveReadings().maxLevel == 1234.5f; }));
+  EXPECT_EQ(Field(33).text(), QStringLiteral("1234.50"));
+}
+
+TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  Field(33).setText(QStringLiteral("321"));
+  Field(34).setText(QStringLiteral("5432"));
+  bench->SetFaults(sim::Device::kTransmitter, {.silentAfter = 1});
+
+  Click(kSyncButton);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入失敗"});
+  const std::vector<sim::RegisterWrite> writes = transmitter().Writes();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].first, 4233);
+  EXPECT_EQ(bench->Stats(sim::Device::kTransmitter).ignored, 1u) << "the later registers were tried";
+  // Monitoring again, whatever the write's outcome.
+  EXPECT_EQ(Panel(), kHartMonitoring);
+  EXPECT_NE(hartState().hartMonitor, nullptr);
+  EXPECT_FALSE(hartState().reloadParameters);
+}
+
+TEST_F(HartWindowTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {
+  const uint64_t before = Heard();
+  Click(kHartButton);
+  ASSERT_EQ(Panel(), kHartMonitoring);
+  // The second chunk's request is on the line, its reply under way.
+  ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 3; }));
+  const uint64_t heardAtStop = Heard();
+  Click(kHartButton);
+  EXPECT_EQ(Panel(), kIdle);
+  EXPECT_EQ(hartState().hartMonitor, nullptr);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  // Unless the machine stalled past the rest of the block (its last chunk
+  // not yet asked for when the stop came), nothing of it may show.
+  if (heardAtStop < before + 1 + 4) {
+    EXPECT_EQ(liveReadings().Text(reg::firmwareVersion, 4), "") << "a block cut short was copied";
+  }
+  ExpectSilenceOnTheLine();
+  // The line is free for Modbus.
+  SerialPort next;
+  EXPECT_TRUE(next.Open("COM1", 9600, 8, 0, 0));
+}
+
+TEST_F(HartWindowTest, AWorkerThatFindsItsPortClosedEndsAndEnablesModbus) {
+  const uint64_t before = Heard();
+  Click(kHartButton);
+  ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 2; }));
+  // Closed behind the strip's back, as the program's end closes the lines.
+  hartModemPort().Close();
+  ASSERT_TRUE(PumpUntil([] { return mainWindow().strip_buttons[kModbusButton]->isEnabled(); },
+                        std::chrono::seconds(3)));
+  EXPECT_EQ(StripCaption(kHartButton), kCaptionStop) << "the worker changes no caption";
+  ExpectSilenceOnTheLine();
+}
+
+TEST_F(HartWindowTest, TheProgramsEndReleasesTheWorkerInTheMiddleOfAnExchange) {
+  struct Case {
+    const char* how;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"Exit", [] { Click(kExitButton); }},
+      {"a close by the window manager", [this] { form->close(); }},
+      {"an engineering rebuild", [this] { Build(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ClearShutdownRequest();
+    if (!form->isVisible()) Build();
+    const uint64_t before = Heard();
+    Click(kHartButton);
+    ASSERT_EQ(Panel(), kHartMonitoring);
+    ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 2; }));
+    const auto endAt = SteadyClock::now();
+    c.end();
+    EXPECT_LT(MsSince(endAt), kEndsWithoutWaitingMs) << "the end waited out an exchange";
+    EXPECT_EQ(hartState().hartMonitor, nullptr);
+    EXPECT_TRUE(linkState().hartMonitorStopped);
+    EXPECT_FALSE(hartModemPort().IsOpen());
+    ExpectSilenceOnTheLine();
+    EXPECT_TRUE(messages->messages.empty());
+  }
+  // The rebuilt window shows an idle strip.
+  EXPECT_EQ(Panel(), kIdle);
+}
+
+}  // namespace
+}  // namespace tavro::test
