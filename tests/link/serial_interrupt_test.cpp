@@ -11,20 +11,19 @@
 #include "link/serial_port.h"
 #include "scripted_peer.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro {
 namespace {
 
 using namespace std::chrono_literals;
+using test::MsBetween;
+using test::MsSince;
 using test::SteadyClock;
 
 // What "at once" means here. The faults these tests catch wait for a whole
 // time-out (0.75 s to 100 s); a stall of the machine stays well under this.
 constexpr double kPromptMs = 400;
-
-double MsSince(SteadyClock::time_point t) {
-  return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
-}
 
 struct Outcome {
   bool ok;
@@ -42,10 +41,6 @@ std::future<Outcome> InBackground(Call call) {
     const bool ok = call(&count);
     return Outcome{ok, count, MsSince(start), SteadyClock::now()};
   });
-}
-
-double MsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 class PortInterrupts : public ::testing::Test {
