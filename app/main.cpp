@@ -18,6 +18,8 @@
 #include "app/shell/tform2.h"
 #include "link/message_box.h"
 #include "link/port_names.h"
+#include "reports/export_workbooks.h"
+#include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
 
 namespace {
@@ -40,6 +42,8 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   auto form1 = std::make_unique<TForm1>();
   CenterOnDesktop(form1.get());
   RunGuarded([&] { form1->FormCreate(); });
+  // A monitor log cut off by a crash or a power loss becomes its workbook.
+  RunGuarded([] { RecoverMonitorJournal(); });
 
   std::unique_ptr<TForm2> form2;
   RunGuarded([&] { form2 = std::make_unique<TForm2>(form1.get()); });
@@ -62,6 +66,8 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   form3.reset();
   form2.reset();
   form1.reset();  // FormDestroy saves the settings
+  // Ends the office engine of an unsaved report while Qt is still up.
+  reportsState().Reset();
   return status;
 }
 

@@ -8,7 +8,7 @@
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/table_fault.h"
-#include "procedures/transmitter_io.h"
+#include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {

@@ -13,7 +13,8 @@
 #include "procedures/one_button_chain.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
-#include "procedures/transmitter_io.h"
+#include "procedures/qc_verify.h"
+#include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -80,7 +81,7 @@ void CurrentCalibration() {
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
   if (RunCurrentCalibration()) {
     SetButtonCaption(kCalibrationButton, kCalibration);
-    if (OneButtonRunActive()) RunChainedQcVerify();
+    if (OneButtonRunActive()) QcVerify();
   } else {
     SetButtonCaption(kCalibrationButton, kCalibration);
     LogLine(QStringLiteral("    =====current  calibration  ERROR!!!!!====="));

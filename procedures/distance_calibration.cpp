@@ -13,7 +13,7 @@
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
 #include "procedures/stage_operations.h"
-#include "procedures/transmitter_io.h"
+#include "connection/control/transmitter_io.h"
 #include "procedures/two_point_calibration.h"
 #include "procedures/two_point_result.h"
 #include "widgets/main_window_handles.h"

@@ -1,10 +1,7 @@
 #pragma once
 // The one-button run (button 11 reading "Running....") chains the distance
-// calibration, the current calibration and the QC verify test. The verify
-// test is plugged in by whoever builds it; until then the chain ends after
-// the current calibration.
-#include <functional>
-
+// calibration, the current calibration and the QC verify test; the verify
+// test's success sets button 11 back to "懶人按鈕", which ends the chain.
 #include <QString>
 
 namespace tavro {
@@ -13,8 +10,5 @@ inline const QString kOneButtonRunning = QStringLiteral("Running....");
 inline constexpr int kOneButton = 11;
 
 bool OneButtonRunActive();
-
-void SetChainedQcVerify(std::function<void()> verify);
-void RunChainedQcVerify();  // nothing when none is plugged in
 
 }  // namespace tavro

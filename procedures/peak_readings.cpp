@@ -7,7 +7,7 @@
 #include "procedures/log_number.h"
 #include "procedures/median.h"
 #include "procedures/stage_operations.h"
-#include "procedures/transmitter_io.h"
+#include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {

@@ -14,7 +14,7 @@
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/stage_operations.h"
-#include "procedures/transmitter_io.h"
+#include "connection/control/transmitter_io.h"
 #include "procedures/two_point_result.h"
 #include "widgets/main_window_handles.h"
 

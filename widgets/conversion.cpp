@@ -104,4 +104,8 @@ double StrToFloat(const QString& text) {
   return value;
 }
 
+int32_t StrToIntOrZero(const QString& text) { return text.isEmpty() ? 0 : StrToInt(text); }
+
+double StrToFloatOrZero(const QString& text) { return text.isEmpty() ? 0.0 : StrToFloat(text); }
+
 }  // namespace tavro

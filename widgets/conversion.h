@@ -18,5 +18,8 @@ class EConvertError : public std::runtime_error {
 int32_t StrToInt(const QString& text);
 // Decimal number with "." as decimal point, optional exponent and blanks.
 double StrToFloat(const QString& text);
+// The same, where an empty field counts as 0.
+int32_t StrToIntOrZero(const QString& text);
+double StrToFloatOrZero(const QString& text);
 
 }  // namespace tavro

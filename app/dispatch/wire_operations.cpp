@@ -13,9 +13,12 @@
 #include "echo/echo_view.h"
 #include "hart/hart_link.h"
 #include "hart/hart_sync.h"
+#include "reports/echo_export.h"
+#include "reports/monitor_log.h"
 #include "procedures/calibration_table.h"
 #include "procedures/current_calibration.h"
 #include "procedures/distance_calibration.h"
+#include "procedures/qc_verify.h"
 #include "procedures/stage_operations.h"
 #include "procedures/two_point_calibration.h"
 
@@ -35,16 +38,16 @@ Operations WiredOperations() {
   ops.write_product_data = WriteProductData;
   ops.reset_transmitter = SendResetCommand;
   ops.research_transmitter = SendResearchCommand;
-  // Echo curve. "Excel Save" and the monitor log's tick wait for the
-  // workbooks.
+  // Echo curve, its export and the monitor log.
   ops.get_adc = StartEchoRead;
   ops.cycle_echo_view = CycleEchoView;
   ops.timer2_tick = Timer2Timer;
   ops.echo_monitor = StartEchoMonitor;
-  // Production procedures: the stage, the distance and current calibrations.
-  // The one-button run is told by button 11's caption, which the dispatcher
-  // has set; the QC verify test is not built yet, so the chain ends after
-  // the current calibration.
+  ops.timer1_tick = Timer1Timer;
+  ops.timer5_tick = Timer5Timer;
+  // Production procedures: the stage, the distance and current calibrations
+  // and the QC verify test. The one-button run is told by button 11's
+  // caption, which the dispatcher has set.
   ops.stage_initial = StageInitial;
   ops.stage_origin = StageOrigin;
   ops.stage_connect = StageConnect;
@@ -56,6 +59,7 @@ Operations WiredOperations() {
   ops.clear_calibration_table = ClearCalibrationTable;
   ops.auto_calibration = [](bool) { AutoCalibration(); };
   ops.current_calibration = CurrentCalibration;
+  ops.qc_verify = QcVerify;
   return ops;
 }
 

@@ -1,4 +1,4 @@
-#include "procedures/transmitter_io.h"
+#include "connection/control/transmitter_io.h"
 
 #include <cstring>
 

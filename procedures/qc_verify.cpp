@@ -1,0 +1,114 @@
+#include "procedures/qc_verify.h"
+
+#include "connection/control/link_objects.h"
+#include "link/message_box.h"
+#include "link/shutdown.h"
+#include "link/wait.h"
+#include "procedures/log_number.h"
+#include "procedures/meter_reading.h"
+#include "procedures/one_button_chain.h"
+#include "procedures/procedure_state.h"
+#include "procedures/qc_plan.h"
+#include "procedures/stage_operations.h"
+#include "reports/qc_report.h"
+#include "widgets/conversion.h"
+#include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kVerifyButton = 10;
+constexpr int kStartField = 64;
+constexpr int kIntervalField = 65;
+constexpr int kToleranceField = 66;
+constexpr int kEndField = 67;
+constexpr int kDelayField = 68;
+constexpr int kResultField = 69;
+constexpr int kMaxLevelField = 33;
+constexpr int kMinLevelField = 34;
+constexpr int kMeterPortChoice = 18;
+
+const QString kVerify = QStringLiteral("Verify");
+
+struct QcInputs {
+  int32_t start;
+  int32_t end;
+  int32_t interval;
+  int32_t delayMs;
+  double tolerance;
+  double maxLevel;
+  double minLevel;
+};
+
+QcInputs ReadInputs() {
+  return {StrToIntOrZero(FieldText(kStartField)),     StrToIntOrZero(FieldText(kEndField)),
+          StrToIntOrZero(FieldText(kIntervalField)),  StrToIntOrZero(FieldText(kDelayField)),
+          StrToFloatOrZero(FieldText(kToleranceField)), StrToFloatOrZero(FieldText(kMaxLevelField)),
+          StrToFloatOrZero(FieldText(kMinLevelField))};
+}
+
+bool Stopped() { return ButtonCaption(kVerifyButton) == kVerify || ShutdownRequested(); }
+
+}  // namespace
+
+void QcVerify() {
+  MeterPort& meter = procedureState().meter_port;
+  if (ButtonCaption(kVerifyButton) != kVerify) {
+    if (meter.IsOpen()) meter.Close();
+    SetButtonCaption(kVerifyButton, kVerify);
+    return;
+  }
+  if (!transmitterLink().IsOpen()) {
+    ShowMessage("Device is Pulse Calibratin!\n");
+    return;
+  }
+  if (!meter.IsOpen()) OpenMeterPort(meter, ChoiceText(kMeterPortChoice).toStdString());
+  if (!meter.IsOpen()) {
+    ShowMessage("HP meter can't open!\n");
+    return;
+  }
+  SetButtonCaption(kVerifyButton, QStringLiteral("TESTING."));
+  MeterSetupCurrent(meter);
+  const bool completed = RunQcVerify();
+  SetButtonCaption(kVerifyButton, kVerify);
+  if (completed) {
+    if (OneButtonRunActive()) SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
+  } else {
+    LogLine(QStringLiteral("=======測試結束!!======="));
+  }
+}
+
+bool RunQcVerify() {
+  const QcInputs in = ReadInputs();
+  const std::vector<int32_t> targets = QcTargets(in.start, in.end, in.interval);
+  if (!OpenReportTemplate()) return false;
+  WriteReportHeader();
+  LogLine(QStringLiteral("=======QC Verify Test!!======="));
+  LogLine(QStringLiteral("誤差範圍(mm):==>>+/- ") + LogNumber(in.tolerance));
+  MeterPort& meter = procedureState().meter_port;
+  // A test that measured nothing has shown nothing to pass.
+  bool failed = targets.empty();
+  for (size_t k = 0; k < targets.size(); ++k) {
+    if (Stopped()) {
+      LogLine(QStringLiteral("Run Stop"));
+      return false;
+    }
+    const int32_t target = targets[k];
+    MoveTarget(target);
+    WaitWithProgress(in.delayMs);
+    const auto current = static_cast<float>(ParseMeterReading(MeterRead(meter)));
+    const double distance = CurrentToDistance(current, in.minLevel, in.maxLevel);
+    const double error = distance - target;
+    LogLine(QStringLiteral(" 量測電流:") + LogNumber(current) + QStringLiteral(" 量測距離:") + LogNumber(distance) +
+            QStringLiteral("  誤差(mm):") + LogNumber(error));
+    WriteReportPoint(static_cast<int>(k), target, current);
+    if (!QcPointPasses(error, in.tolerance)) failed = true;
+  }
+  SetFieldText(kResultField, failed ? QStringLiteral("FAIL") : QStringLiteral("PASS"));
+  FinishReport();
+  if (meter.IsOpen()) meter.Close();
+  return true;
+}
+
+}  // namespace tavro

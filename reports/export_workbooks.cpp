@@ -1,0 +1,129 @@
+#include "reports/export_workbooks.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "link/clock.h"
+#include "link/message_box.h"
+#include "link/shutdown.h"
+#include "link/wait.h"
+#include "reports/report_names.h"
+#include "reports/reports_state.h"
+#include "reports/xlsx_workbook.h"
+#include "widgets/main_window_handles.h"
+#include "widgets/skin.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kFileChecks = 60;
+constexpr int kFileCheckPauseMs = 1000;
+
+bool& OpenFlag(ExportKind kind) {
+  ReportsState& state = reportsState();
+  return kind == ExportKind::kEchoData ? state.echoExport.excel_open : state.monitorOpen;
+}
+
+QString ExportFolder() { return exe_dir() + kExportFolder; }
+
+// Saves the kind's workbook at `base` + ".xlsx" and ends it; the path
+// written. Throws WorkbookError.
+std::string SaveAndEnd(ExportKind kind, const std::string& base) {
+  ReportsState& state = reportsState();
+  if (kind == ExportKind::kEchoData) {
+    if (!state.echoExport.book) throw WorkbookError("the export workbook is gone");
+    const std::string saved = state.echoExport.book->SaveAs(base);
+    state.echoExport.book->Quit();
+    state.echoExport.book.reset();
+    return saved;
+  }
+  if (!state.monitorJournal) throw WorkbookError("the monitor journal is gone");
+  const std::string saved = WithDefaultExtension(base, ".xlsx");
+  state.monitorJournal->WriteWorkbook(saved);
+  state.monitorJournal->Discard();
+  state.monitorJournal.reset();
+  return saved;
+}
+
+}  // namespace
+
+QString MonitorJournalPath() { return ExportFolder() + QStringLiteral("/MONITOR_journal.tvj"); }
+
+bool ExportWorkbookOpen(ExportKind kind) { return OpenFlag(kind); }
+
+void OpenExportWorkbook(ExportKind kind) {
+  bool& open = OpenFlag(kind);
+  if (open) return;
+  ReportsState& state = reportsState();
+  open = true;
+  try {
+    if (kind == ExportKind::kEchoData) {
+      state.echoExport.book = std::make_unique<XlsxWorkbook>();
+      state.echoExport.book->SelectSheet(1);
+      return;
+    }
+    // A journal of an earlier run is saved on its own first.
+    if (QFileInfo::exists(MonitorJournalPath())) {
+      open = false;
+      RecoverMonitorJournal();
+      open = true;
+    }
+    if (!QDir().mkpath(ExportFolder())) throw WorkbookError("cannot create " + ExportFolder().toStdString());
+    state.monitorJournal = std::make_unique<MonitorJournal>(MonitorJournalPath().toStdString());
+  } catch (const WorkbookError& error) {
+    // A failed open must not mark the slot open for ever.
+    open = false;
+    state.echoExport.book.reset();
+    if (kind == ExportKind::kMonitorLog) state.monitorJournal.reset();
+    LogLine(QStringLiteral("Workbook not opened: ") + QString::fromStdString(error.what()));
+    ShowMessage("目錄下找不到 .xls檔案");
+  }
+}
+
+void SaveExportWorkbook(const QString& prefix) {
+  ReportsState& state = reportsState();
+  const ExportKind kind = prefix == kMonitorLogPrefix ? ExportKind::kMonitorLog : ExportKind::kEchoData;
+  const QString base = ExportBase(exe_dir(), prefix, state.Now());
+  bool& open = OpenFlag(kind);
+  if (!open) return;
+  if (!QDir().mkpath(ExportFolder())) {
+    ShowMessage("建立資料夾錯誤");
+    return;
+  }
+  std::string saved;
+  try {
+    saved = SaveAndEnd(kind, base.toStdString());
+  } catch (const WorkbookError& error) {
+    LogLine(QStringLiteral("Workbook not saved as %1: %2").arg(base, QString::fromStdString(error.what())));
+    ShowMessage("關閉EXECL錯誤");
+    return;
+  }
+  const QString file = QString::fromStdString(saved);
+  for (int checks = 1; !QFileInfo::exists(file); ++checks) {
+    if (checks >= kFileChecks || ShutdownRequested()) {
+      ShowMessage("資料寫入過久");
+      break;
+    }
+    clock::Sleep(kFileCheckPauseMs);
+    PumpEvents();
+  }
+  open = false;
+  LogLine(QStringLiteral("Workbook saved: ") + file);
+}
+
+void RecoverMonitorJournal() {
+  ReportsState& state = reportsState();
+  if (state.monitorOpen || !QFileInfo::exists(MonitorJournalPath())) return;
+  const QString base = ExportBase(exe_dir(), kMonitorLogPrefix, state.Now());
+  try {
+    MonitorJournal journal(MonitorJournalPath().toStdString());
+    const std::string saved = WithDefaultExtension(base.toStdString(), ".xlsx");
+    journal.WriteWorkbook(saved);
+    journal.Discard();
+    LogLine(QStringLiteral("Monitor log of an earlier run saved: ") + QString::fromStdString(saved));
+  } catch (const WorkbookError& error) {
+    LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
+  }
+}
+
+}  // namespace tavro

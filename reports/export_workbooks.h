@@ -1,0 +1,34 @@
+#pragma once
+// The new workbooks: the echo data export ("TEMP_") and the monitor log
+// ("MONITOR_"), each in its own slot, saved as .xlsx under "TDR_AdcData"
+// with a time stamp in the name. User-interface thread only.
+#include <QString>
+
+namespace tavro {
+
+enum class ExportKind { kEchoData, kMonitorLog };
+
+inline const QString kEchoDataPrefix = QStringLiteral("TEMP_");
+inline const QString kMonitorLogPrefix = QStringLiteral("MONITOR_");
+
+// The monitor log's journal while its workbook is open.
+QString MonitorJournalPath();
+
+// Opens a new workbook of the kind unless one is open. A failure shows
+// "目錄下找不到 .xls檔案" and leaves the slot closed.
+void OpenExportWorkbook(ExportKind kind);
+bool ExportWorkbookOpen(ExportKind kind);
+
+// Saves the open workbook of the prefix's kind as exe_dir + "TDR_AdcData/"
+// + prefix + stamp + ".xlsx" (the folder made when missing: "建立資料夾錯誤"
+// when it cannot be), ends it ("關閉EXECL錯誤" when the save fails; the
+// workbook stays open, nothing of it lost) and waits until the file is
+// there ("資料寫入過久" after 60 s). The log names the file.
+void SaveExportWorkbook(const QString& prefix);
+
+// A monitor journal left behind by a crash or a power loss becomes a
+// workbook of its own (with the stamp of now); the log names it. Nothing
+// while the monitor log's workbook is open.
+void RecoverMonitorJournal();
+
+}  // namespace tavro

@@ -1,0 +1,64 @@
+#pragma once
+// The workbooks' program-wide state. Each kind of workbook has its own
+// slot, so an inspection report never saves the monitor log's columns: the
+// inspection report (from the template), the echo data export and the
+// monitor log (its journal). `excel_open` says whether the slot's workbook
+// is open; it is set when an open begins and cleared by a successful save,
+// and by a failed open. Used on the user-interface thread only; tests call
+// Reset() to start again.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/monitor_journal.h"
+#include "reports/workbook.h"
+
+namespace tavro {
+
+struct WorkbookSlot {
+  std::unique_ptr<Workbook> book;
+  bool excel_open = false;
+};
+
+// One cell the inspection report holds, kept so that a report whose save
+// fails can still be written elsewhere.
+struct WrittenCell {
+  int sheet;
+  int row;
+  int column;
+  CellValue value;
+};
+
+struct ReportsState {
+  WorkbookSlot qcReport;
+  int qcSheet = 1;
+  std::vector<WrittenCell> qcCells;
+
+  WorkbookSlot echoExport;
+
+  // The monitor log: its journal is its workbook.
+  std::unique_ptr<MonitorJournal> monitorJournal;
+  bool monitorOpen = false;
+  QString monitor_day;
+  int16_t monitor_column = 0;
+  bool monitorTicked = false;
+
+  // The local time of the stamps and of the monitor's day (a test clock in
+  // tests).
+  std::function<QDateTime()> clock;
+  // Opens the report template; the office engine unless a test replaces it.
+  std::function<std::unique_ptr<Workbook>(const std::string& path)> openTemplate;
+
+  QDateTime Now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+  // Ends the office engine, drops the open workbooks unsaved (the monitor's
+  // journal stays on disk for the next start) and returns to the start.
+  void Reset();
+};
+
+ReportsState& reportsState();
+
+}  // namespace tavro
