@@ -13,6 +13,7 @@
 #include "link/shutdown.h"
 #include "procedures/procedure_state.h"
 #include "procedures/stage_settings.h"
+#include "reports/reports_state.h"
 
 namespace tavro::test {
 
@@ -29,6 +30,7 @@ void ResetProgramState() {
   echoState().Reset();
   procedureState().Reset();
   stageSettings().Reset();
+  reportsState().Reset();  // ends the office engine of an unsaved report
   // A closed window queues the application's quit; it must not end the
   // next test's event loop.
   if (QCoreApplication* app = QCoreApplication::instance()) {
