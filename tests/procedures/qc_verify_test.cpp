@@ -1,0 +1,295 @@
+// The QC verify test against the simulated table, transmitter and meter, in
+// the real window offscreen. The report goes to a recording workbook here
+// (what the office engine would be asked to write); the report through the
+// real engine, read back from its .xls, is in tests/reports.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "connection/control/link_objects.h"
+#include "link/register_map.h"
+#include "procedures/procedure_state.h"
+#include "procedures/qc_plan.h"
+#include "reports/reports_state.h"
+#include "tests/procedures/procedure_fixture.h"
+#include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
+
+namespace tavro::test {
+namespace {
+
+const QDateTime kEvening(QDate(2019, 6, 11), QTime(18, 0, 0));
+
+// What the report was asked to hold and where it was saved.
+struct ReportRecord {
+  std::map<std::tuple<int, int, int>, CellValue> cells;
+  std::vector<std::string> savedAs;
+  int opens = 0;
+  bool quit = false;
+  bool failSave = false;
+};
+
+class RecordingWorkbook : public Workbook {
+ public:
+  explicit RecordingWorkbook(std::shared_ptr<ReportRecord> record) : record_(std::move(record)) {}
+  void SelectSheet(int sheet) override {
+    if (sheet < 1 || sheet > 2) throw WorkbookError("no such sheet");
+    sheet_ = sheet;
+  }
+  void SetCell(int row, int column, const CellValue& value) override {
+    record_->cells[{sheet_, row, column}] = value;
+  }
+  std::string SaveAs(const std::string& path) override {
+    if (record_->failSave) throw WorkbookError("the disk is full");
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) throw WorkbookError("cannot write " + path);
+    record_->savedAs.push_back(path);
+    return path;
+  }
+  void Quit() override { record_->quit = true; }
+
+ private:
+  std::shared_ptr<ReportRecord> record_;
+  int sheet_ = 1;
+};
+
+// A calibrated unit: its outputs follow their codes exactly and its table
+// maps its raw counts to within half a millimetre.
+class QcVerifyTest : public ProcedureBenchTest {
+ protected:
+  QcVerifyTest() {
+    for (int k = 0; k < 2; ++k) {
+      options.unit.dacMaPerCount[k] = sim::kNominalDacMaPerCount;
+      options.unit.dacOffsetMa[k] = 0;
+    }
+  }
+  void SetUp() override {
+    ProcedureBenchTest::SetUp();
+    OpenTransmitterLink();
+    OpenStagePort();
+    reportsState().clock = [] { return kEvening; };
+    reportsState().openTemplate = [this](const std::string&) {
+      ++report->opens;
+      return std::make_unique<RecordingWorkbook>(report);
+    };
+    const sim::TransmitterUnit unit = options.unit;
+    bench->transmitter().Edit([unit](RegisterImage& r) {
+      r.maxLevel = 200;
+      r.minLevel = 6000;
+      for (int i = 0; i < 20; ++i) r.calPeakCount[i] = r.calDistance[i] = 0;
+      const uint16_t distances[2] = {200, 6000};
+      for (int i = 0; i < 2; ++i) {
+        r.calDistance[i] = distances[i];
+        r.calPeakCount[i] = static_cast<uint16_t>(std::lround(unit.countOffset + unit.countsPerMm * distances[i]));
+      }
+    });
+    SetFieldText(33, "200");   // Max Level: 20 mA
+    SetFieldText(34, "6000");  // Min Level: 4 mA
+    SetFieldText(66, "5.000");
+    SetFieldText(68, "500");
+    SetFieldText(74, "A123");
+    SetFieldText(70, "TDR-200");
+    SetFieldText(75, "客戶甲");
+  }
+  void Plan(const char* start, const char* end, const char* interval) {
+    SetFieldText(64, start);
+    SetFieldText(67, end);
+    SetFieldText(65, interval);
+  }
+  QStringList Moves() const { return LogLines().filter(QRegularExpression("^Move to ")); }
+  QString ReportFolder() const { return exeDir->path() + "VERIFY_EXCEL/"; }
+  CellValue Cell(int sheet, int row, int column) const {
+    const auto it = report->cells.find({sheet, row, column});
+    return it == report->cells.end() ? CellValue(std::string("<none>")) : it->second;
+  }
+
+  std::shared_ptr<ReportRecord> report = std::make_shared<ReportRecord>();
+};
+
+TEST(QcPlan, TestDistances) {
+  const struct {
+    int32_t start, end, interval;
+    std::vector<int32_t> targets;
+  } cases[] = {
+      {1000, 5000, 1000, {1000, 2000, 3000, 4000, 5000}},
+      {1000, 5000, 1500, {1000, 2500, 4000}},
+      {500, 5500, 0, {500, 1700, 2900, 4100, 5500}},
+      {1000, 1399, 0, {1000, 1000, 1000, 1000, 1399}},  // a quarter below 100: step 0
+      {5500, 500, 0, {}},                                // End below Start
+      {5000, 1000, 1000, {}},
+      {1000, 1000, 250, {1000}},
+      {0, 3, -1, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QcTargets(c.start, c.end, c.interval), c.targets) << c.start << " " << c.end << " " << c.interval;
+  }
+}
+
+TEST(QcPlan, CurrentToDistanceAndTolerance) {
+  EXPECT_DOUBLE_EQ(CurrentToDistance(4.0f, 6000, 200), 6000);
+  EXPECT_DOUBLE_EQ(CurrentToDistance(20.0f, 6000, 200), 200);
+  EXPECT_DOUBLE_EQ(CurrentToDistance(12.0f, 6000, 200), 3100);
+  // No reading (0 mA) stands for a distance beyond Min Level.
+  EXPECT_DOUBLE_EQ(CurrentToDistance(0.0f, 6000, 200), 6000 + 4 * 5800 / 16.0);
+  EXPECT_TRUE(QcPointPasses(5.0, 5.0));
+  EXPECT_TRUE(QcPointPasses(-5.0, 5.0));
+  EXPECT_FALSE(QcPointPasses(5.01, 5.0));
+  EXPECT_FALSE(QcPointPasses(-5.01, 5.0));
+  EXPECT_TRUE(QcPointPasses(0.0, 0.0));  // an empty Tolerance
+  EXPECT_FALSE(QcPointPasses(0.001, 0.0));
+}
+
+TEST_F(QcVerifyTest, FivePointPlanPassesAndFillsTheReport) {
+  Plan("500", "5500", "0");
+  SetChoiceIndex(0, 1);
+  SetChoiceIndex(5, -1);  // a parameter choice without a selection
+  ClickButton(10);
+  EXPECT_EQ(Moves(), (QStringList{"Move to 500mm", "Move to 1700mm", "Move to 2900mm", "Move to 4100mm",
+                                  "Move to 5500mm"}));
+  EXPECT_EQ(FieldText(69), "PASS");
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  const QStringList lines = LogLines();
+  ASSERT_TRUE(lines.contains("=======QC Verify Test!!======="));
+  EXPECT_TRUE(lines.contains("誤差範圍(mm):==>>+/- 5"));
+  const QStringList points = lines.filter(QRegularExpression("^ 量測電流:.* 量測距離:.*  誤差\\(mm\\):"));
+  ASSERT_EQ(points.size(), 5);
+
+  // The file: VERIFY_EXCEL made, the work order and the stamp in its name.
+  const std::string path = (ReportFolder() + "A123-20190611 18_00_00.xls").toStdString();
+  EXPECT_EQ(report->savedAs, std::vector<std::string>{path});
+  EXPECT_TRUE(report->quit);
+  EXPECT_TRUE(lines.contains("Report saved: " + QString::fromStdString(path)));
+  EXPECT_FALSE(reportsState().qcReport.excel_open);
+
+  // First sheet: the heading fields, the points as the log shows them.
+  EXPECT_EQ(Cell(1, 3, 3), CellValue(std::string("TDR-200")));
+  EXPECT_EQ(Cell(1, 4, 3), CellValue(std::string("客戶甲")));
+  EXPECT_EQ(Cell(1, 4, 6), CellValue(std::string("A123")));
+  EXPECT_EQ(Cell(1, 26, 3), CellValue(std::string("5.000")));
+  EXPECT_EQ(report->cells.count({1, 5, 3}), 0u);  // an empty field writes nothing
+  const double targets[] = {500, 1700, 2900, 4100, 5500};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(Cell(1, 21 + k, 2), CellValue(targets[k]));
+    const double current = std::get<double>(Cell(1, 21 + k, 3));
+    EXPECT_TRUE(points[k].startsWith(QString(" 量測電流:%1 ").arg(current, 0, 'g', 15))) << points[k].toStdString();
+    EXPECT_NEAR(CurrentToDistance(static_cast<float>(current), 6000, 200), targets[k], 5.0);
+  }
+  // Second sheet: fields, choices (the unselected one left empty) and the
+  // calibration table as the transmitter holds it.
+  EXPECT_EQ(Cell(2, 7, 5), CellValue(FieldText(33).toStdString()));
+  EXPECT_EQ(Cell(2, 9, 11), CellValue(ChoiceText(0).toStdString()));
+  EXPECT_EQ(report->cells.count({2, 14, 11}), 0u);
+  const RegisterImage image = bench->transmitter().Registers();
+  for (int i = 0; i < 20; ++i) {
+    const std::string entry = std::to_string(image.calPeakCount[i]) + "," + std::to_string(image.calDistance[i]);
+    EXPECT_EQ(Cell(2, 26 + i / 6, 3 + 2 * (i % 6)), CellValue(entry)) << i;
+  }
+}
+
+// A unit off by 20 mm fails every point and still gets its report.
+TEST_F(QcVerifyTest, AFailingUnitIsSavedWithFail) {
+  bench->transmitter().Edit([](RegisterImage& r) { r.distanceOffset[0] = r.distanceOffset[1] = 20; });
+  Plan("1000", "5000", "1500");
+  ClickButton(10);
+  EXPECT_EQ(Moves(), (QStringList{"Move to 1000mm", "Move to 2500mm", "Move to 4000mm"}));
+  EXPECT_EQ(FieldText(69), "FAIL");
+  EXPECT_EQ(report->savedAs.size(), 1u);
+  EXPECT_FALSE(LogHas("=======測試結束!!======="));
+}
+
+// Nothing measured has shown nothing to pass.
+TEST_F(QcVerifyTest, APlanWithoutPointsFails) {
+  Plan("5500", "500", "0");
+  ClickButton(10);
+  EXPECT_TRUE(Moves().isEmpty());
+  EXPECT_EQ(FieldText(69), "FAIL");
+  EXPECT_EQ(report->savedAs.size(), 1u);
+}
+
+TEST_F(QcVerifyTest, RefusalsBeforeAnythingMoves) {
+  transmitterLink().Close();
+  ClickButton(10);
+  bench->Unplug(sim::Device::kMeter);
+  OpenTransmitterLink();
+  ClickButton(10);
+  EXPECT_EQ(messages->messages,
+            (std::vector<std::string>{"Device is Pulse Calibratin!\n", "Open Fails!", "HP meter can't open!\n"}));
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_EQ(report->opens, 0);
+}
+
+// An engine that cannot open the template: the message once, nothing
+// measured, and the slot not left marked open for the next test.
+TEST_F(QcVerifyTest, AFailedOpenMeasuresNothingAndClearsTheSlot) {
+  Plan("1000", "2000", "1000");
+  auto working = reportsState().openTemplate;
+  reportsState().openTemplate = [](const std::string&) -> std::unique_ptr<Workbook> {
+    throw WorkbookError("soffice not found");
+  };
+  ClickButton(10);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Excel open Fail!!"});
+  EXPECT_TRUE(Moves().isEmpty());
+  EXPECT_TRUE(LogHas("Report template not opened: soffice not found"));
+  EXPECT_TRUE(LogHas("=======測試結束!!======="));
+  EXPECT_FALSE(reportsState().qcReport.excel_open);
+  EXPECT_FALSE(procedureState().meter_port.IsOpen() && ButtonCaption(10) != "Verify");
+
+  messages->messages.clear();
+  reportsState().openTemplate = working;
+  ClickButton(10);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(report->savedAs.size(), 1u);
+}
+
+// A second click stops the test before its next point; the report stays
+// open and unsaved, and the next test fills the same workbook.
+TEST_F(QcVerifyTest, StopClickEndsWithRunStopAndTheNextTestGoesOn) {
+  Plan("1000", "5000", "1000");
+  script.When("second point reached", [this] { return Moves().size() == 2; }, [] { ClickButton(10); });
+  script.Start();
+  ClickButton(10);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_TRUE(LogHas("Run Stop"));
+  EXPECT_TRUE(LogHas("=======測試結束!!======="));
+  EXPECT_EQ(Moves().size(), 2);
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_TRUE(report->savedAs.empty());
+  EXPECT_TRUE(reportsState().qcReport.excel_open);
+
+  ClearLog();
+  ClickButton(10);
+  EXPECT_EQ(report->opens, 1);
+  EXPECT_EQ(report->savedAs.size(), 1u);
+  EXPECT_EQ(Moves().size(), 5);
+}
+
+// A save that fails after a completed test: the message, and the
+// measurements in an .xlsx beside the intended path.
+TEST_F(QcVerifyTest, AFailedSaveKeepsTheMeasurementsInAFallback) {
+  report->failSave = true;
+  Plan("1000", "2000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"關閉EXECL錯誤"});
+  const QString fallback = ReportFolder() + "A123-20190611 18_00_00.xlsx";
+  EXPECT_TRUE(QFileInfo::exists(fallback));
+  EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
+  EXPECT_EQ(FieldText(69), "PASS");
+  EXPECT_FALSE(reportsState().qcReport.excel_open);
+}
+
+// The end of the one-button run: a completed test sets button 11 back.
+TEST_F(QcVerifyTest, EndsTheOneButtonRun) {
+  Plan("1000", "1000", "1000");
+  SetButtonCaption(11, "Running....");
+  ClickButton(10);
+  EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
+}
+
+}  // namespace
+}  // namespace tavro::test
