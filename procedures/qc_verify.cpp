@@ -70,7 +70,16 @@ void QcVerify() {
   }
   SetButtonCaption(kVerifyButton, QStringLiteral("TESTING."));
   MeterSetupCurrent(meter);
-  const bool completed = RunQcVerify();
+  bool completed = false;
+  try {
+    completed = RunQcVerify();
+  } catch (...) {
+    // A field that does not convert: its message comes from the top, and
+    // the button must not stay in "TESTING.".
+    SetButtonCaption(kVerifyButton, kVerify);
+    if (meter.IsOpen()) meter.Close();
+    throw;
+  }
   SetButtonCaption(kVerifyButton, kVerify);
   if (completed) {
     if (OneButtonRunActive()) SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));

@@ -183,11 +183,12 @@ void SaveReport() {
       } catch (const WorkbookError&) {
       }
     }
-    ShowMessage("關閉EXECL錯誤");
+    // The measurements are safe before the box waits for the operator.
     LogLine(QStringLiteral("Report not saved as %1: %2").arg(path, QString::fromStdString(error.what())));
     const QString fallback = SaveFallback(path);
     LogLine(fallback.isEmpty() ? QStringLiteral("Report cells could not be saved anywhere")
                                : QStringLiteral("Report cells saved in ") + fallback);
+    ShowMessage("關閉EXECL錯誤");
   }
   state.qcCells.clear();
 }

@@ -223,6 +223,18 @@ TEST_F(QcVerifyTest, RefusalsBeforeAnythingMoves) {
   EXPECT_EQ(report->opens, 0);
 }
 
+// A plan field that is not a number: the conversion's message, nothing
+// moved, the button and the meter back as before.
+TEST_F(QcVerifyTest, AFieldThatIsNotANumberStopsBeforeMoving) {
+  Plan("1000", "5000", "1o00");
+  ClickButton(10);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"'1o00' is not a valid integer value"});
+  EXPECT_TRUE(Moves().isEmpty());
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_EQ(report->opens, 0);
+}
+
 // An engine that cannot open the template: the message once, nothing
 // measured, and the slot not left marked open for the next test.
 TEST_F(QcVerifyTest, AFailedOpenMeasuresNothingAndClearsTheSlot) {
