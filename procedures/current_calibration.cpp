@@ -1,14 +1,13 @@
 #include "procedures/current_calibration.h"
 
-#include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
-#include "link/message_box.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "procedures/current_cal_states.h"
 #include "procedures/dac_step.h"
 #include "procedures/log_number.h"
+#include "procedures/meter_procedure.h"
 #include "procedures/meter_reading.h"
 #include "procedures/one_button_chain.h"
 #include "procedures/procedure_controls.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int kCalibrationButton = 9;
 constexpr int kAccuracyField = 63;
 constexpr int kOutputSelectChoice = 17;
-constexpr int kMeterPortChoice = 18;
 constexpr int kDacReadAttempts = 3;
 constexpr uint16_t kForcedCurrent2 = reg::forcedCurrent + 2;
 
@@ -62,21 +60,8 @@ int Trim(uint16_t dacRegister, float target, float reading) {
 }  // namespace
 
 void CurrentCalibration() {
+  if (!StartMeterProcedure(kCalibrationButton, kCalibration, "Device is not Connected!\n")) return;
   MeterPort& meter = procedureState().meter_port;
-  if (ButtonCaption(kCalibrationButton) != kCalibration) {
-    if (meter.IsOpen()) meter.Close();
-    SetButtonCaption(kCalibrationButton, kCalibration);
-    return;
-  }
-  if (!transmitterLink().IsOpen()) {
-    ShowMessage("Device is not Connected!\n");
-    return;
-  }
-  if (!meter.IsOpen()) OpenMeterPort(meter, ChoiceText(kMeterPortChoice).toStdString());
-  if (!meter.IsOpen()) {
-    ShowMessage("HP meter can't open!\n");
-    return;
-  }
   MeterSetupCurrent(meter);
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
   if (RunCurrentCalibration()) {

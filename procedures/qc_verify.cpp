@@ -1,10 +1,9 @@
 #include "procedures/qc_verify.h"
 
-#include "connection/control/link_objects.h"
-#include "link/message_box.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "procedures/log_number.h"
+#include "procedures/meter_procedure.h"
 #include "procedures/meter_reading.h"
 #include "procedures/one_button_chain.h"
 #include "procedures/procedure_state.h"
@@ -27,7 +26,6 @@ constexpr int kDelayField = 68;
 constexpr int kResultField = 69;
 constexpr int kMaxLevelField = 33;
 constexpr int kMinLevelField = 34;
-constexpr int kMeterPortChoice = 18;
 
 const QString kVerify = QStringLiteral("Verify");
 
@@ -53,21 +51,8 @@ bool Stopped() { return ButtonCaption(kVerifyButton) == kVerify || ShutdownReque
 }  // namespace
 
 void QcVerify() {
+  if (!StartMeterProcedure(kVerifyButton, kVerify, "Device is Pulse Calibratin!\n")) return;
   MeterPort& meter = procedureState().meter_port;
-  if (ButtonCaption(kVerifyButton) != kVerify) {
-    if (meter.IsOpen()) meter.Close();
-    SetButtonCaption(kVerifyButton, kVerify);
-    return;
-  }
-  if (!transmitterLink().IsOpen()) {
-    ShowMessage("Device is Pulse Calibratin!\n");
-    return;
-  }
-  if (!meter.IsOpen()) OpenMeterPort(meter, ChoiceText(kMeterPortChoice).toStdString());
-  if (!meter.IsOpen()) {
-    ShowMessage("HP meter can't open!\n");
-    return;
-  }
   SetButtonCaption(kVerifyButton, QStringLiteral("TESTING."));
   MeterSetupCurrent(meter);
   bool completed = false;

@@ -2,15 +2,14 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "reports/workbook.h"
-#include "reports/xlsx_workbook.h"
+#include "reports/xlsx_file.h"
 
 namespace tavro {
 namespace {
@@ -43,10 +42,6 @@ bool Take(const std::vector<uint8_t>& in, size_t& at, T& value) {
 }
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR) throw WorkbookError(std::string("cell: ") + lxw_strerror(error));
-}
 
 }  // namespace
 
@@ -132,65 +127,42 @@ void MonitorJournal::Append(const MonitorColumn& column) {
 }
 
 void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) const {
-  const std::string partial = xlsxPath + ".part";
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(partial.c_str(), &options);
-  if (!book) throw WorkbookError("cannot start the workbook " + xlsxPath);
-  auto fail = [&](const std::string& text) {
-    workbook_close(book);
-    std::remove(partial.c_str());
-    throw WorkbookError(text);
-  };
-  lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
-  if (!sheet) fail("cannot add the sheet of " + xlsxPath);
-  try {
-    uint32_t longest = 0;
-    for (lxw_col_t c = 0; c < index_.size(); ++c) {
+  XlsxFile file(xlsxPath);
+  lxw_worksheet* sheet = file.AddSheet("Sheet1");
+  const auto check = XlsxFile::Check;
+  const auto columns = static_cast<lxw_col_t>(index_.size());
+  uint32_t longest = 0;
+  for (lxw_col_t c = 0; c < columns; ++c) {
+    longest = std::max(longest, index_[c].count);
+    check(worksheet_write_string(sheet, 0, c, index_[c].stamp.c_str(), nullptr));
+  }
+  for (lxw_col_t c = 0; c < columns; ++c) check(worksheet_write_string(sheet, 1, c, "Display1", nullptr));
+  for (lxw_col_t c = 0; c < columns; ++c) check(worksheet_write_number(sheet, 2, c, index_[c].display1, nullptr));
+  for (lxw_col_t c = 0; c < columns; ++c) check(worksheet_write_string(sheet, 3, c, "Display2", nullptr));
+  for (lxw_col_t c = 0; c < columns; ++c) check(worksheet_write_number(sheet, 4, c, index_[c].display2, nullptr));
+  for (lxw_col_t c = 0; c < columns; ++c) check(worksheet_write_string(sheet, 5, c, "ADC", nullptr));
+  // The samples go row by row, a block of rows of every column at a time.
+  std::vector<int16_t> block(index_.size() * kRowsPerBlock);
+  for (uint32_t first = 0; first < longest; first += kRowsPerBlock) {
+    for (size_t c = 0; c < index_.size(); ++c) {
       const Entry& e = index_[c];
-      longest = std::max(longest, e.count);
-      Check(worksheet_write_string(sheet, 0, c, e.stamp.c_str(), nullptr));
+      if (first >= e.count) continue;
+      const size_t bytes = size_t{std::min(kRowsPerBlock, e.count - first)} * 2;
+      const off_t from = static_cast<off_t>(e.samplesOffset + int64_t{first} * 2);
+      if (::pread(fd_, block.data() + c * kRowsPerBlock, bytes, from) != static_cast<ssize_t>(bytes)) {
+        throw WorkbookError(SystemError("cannot read the monitor journal " + path_));
+      }
     }
-    for (lxw_col_t c = 0; c < index_.size(); ++c) Check(worksheet_write_string(sheet, 1, c, "Display1", nullptr));
-    for (lxw_col_t c = 0; c < index_.size(); ++c) Check(worksheet_write_number(sheet, 2, c, index_[c].display1, nullptr));
-    for (lxw_col_t c = 0; c < index_.size(); ++c) Check(worksheet_write_string(sheet, 3, c, "Display2", nullptr));
-    for (lxw_col_t c = 0; c < index_.size(); ++c) Check(worksheet_write_number(sheet, 4, c, index_[c].display2, nullptr));
-    for (lxw_col_t c = 0; c < index_.size(); ++c) Check(worksheet_write_string(sheet, 5, c, "ADC", nullptr));
-    std::vector<int16_t> block(index_.size() * kRowsPerBlock);
-    for (uint32_t first = 0; first < longest; first += kRowsPerBlock) {
+    const uint32_t last = std::min(longest, first + kRowsPerBlock);
+    for (uint32_t r = first; r < last; ++r) {
       for (size_t c = 0; c < index_.size(); ++c) {
-        const Entry& e = index_[c];
-        if (first >= e.count) continue;
-        const uint32_t rows = std::min(kRowsPerBlock, e.count - first);
-        const size_t bytes = size_t{rows} * 2;
-        const off_t from = static_cast<off_t>(e.samplesOffset + int64_t{first} * 2);
-        if (::pread(fd_, block.data() + c * kRowsPerBlock, bytes, from) != static_cast<ssize_t>(bytes)) {
-          throw WorkbookError(SystemError("cannot read the monitor journal " + path_));
-        }
-      }
-      const uint32_t last = std::min(longest, first + kRowsPerBlock);
-      for (uint32_t r = first; r < last; ++r) {
-        for (size_t c = 0; c < index_.size(); ++c) {
-          if (r >= index_[c].count) continue;
-          Check(worksheet_write_number(sheet, kFirstSampleRow - 1 + r, static_cast<lxw_col_t>(c),
-                                       block[c * kRowsPerBlock + (r - first)], nullptr));
-        }
+        if (r >= index_[c].count) continue;
+        check(worksheet_write_number(sheet, kFirstSampleRow - 1 + r, static_cast<lxw_col_t>(c),
+                                     block[c * kRowsPerBlock + (r - first)], nullptr));
       }
     }
-  } catch (const WorkbookError& error) {
-    fail(error.what());
   }
-  const lxw_error closed = workbook_close(book);
-  if (closed != LXW_NO_ERROR) {
-    std::remove(partial.c_str());
-    throw WorkbookError("cannot write " + xlsxPath + ": " + lxw_strerror(closed));
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, xlsxPath, error);
-  if (error) {
-    std::remove(partial.c_str());
-    throw WorkbookError("cannot write " + xlsxPath + ": " + error.message());
-  }
+  file.Finish();
 }
 
 void MonitorJournal::Discard() {

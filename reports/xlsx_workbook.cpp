@@ -1,20 +1,15 @@
 #include "reports/xlsx_workbook.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+
+#include "reports/xlsx_file.h"
 
 namespace tavro {
 namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-void Check(lxw_error error, const char* what) {
-  if (error != LXW_NO_ERROR) throw WorkbookError(std::string(what) + ": " + lxw_strerror(error));
-}
 
 }  // namespace
 
@@ -45,51 +40,28 @@ void XlsxWorkbook::SetCell(int row, int column, const CellValue& value) {
 
 std::string XlsxWorkbook::SaveAs(const std::string& path) {
   const std::string target = WithDefaultExtension(path, ".xlsx");
-  const std::string partial = target + ".part";
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(partial.c_str(), &options);
-  if (!book) throw WorkbookError("cannot start the workbook " + target);
-  try {
-    for (size_t s = 0; s < sheets_.size(); ++s) {
-      const std::string name = "Sheet" + std::to_string(s + 1);
-      lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
-      if (!sheet) throw WorkbookError("cannot add the sheet " + name);
-      // Constant memory takes rows in order; a later write of a cell wins.
-      std::vector<Cell>& cells = sheets_[s];
-      std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-      });
-      for (size_t i = 0; i < cells.size(); ++i) {
-        if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].column == cells[i].column) {
-          continue;
-        }
-        const lxw_row_t row = cells[i].row - 1;
-        const lxw_col_t column = static_cast<lxw_col_t>(cells[i].column - 1);
-        if (const auto* text = std::get_if<std::string>(&cells[i].value)) {
-          Check(worksheet_write_string(sheet, row, column, text->c_str(), nullptr), "cell text");
-        } else {
-          Check(worksheet_write_number(sheet, row, column, std::get<double>(cells[i].value), nullptr),
-                "cell number");
-        }
+  XlsxFile file(target);
+  for (size_t s = 0; s < sheets_.size(); ++s) {
+    lxw_worksheet* sheet = file.AddSheet("Sheet" + std::to_string(s + 1));
+    // Constant memory takes rows in order; a later write of a cell wins.
+    std::vector<Cell>& cells = sheets_[s];
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].column == cells[i].column) {
+        continue;
+      }
+      const lxw_row_t row = cells[i].row - 1;
+      const lxw_col_t column = static_cast<lxw_col_t>(cells[i].column - 1);
+      if (const auto* text = std::get_if<std::string>(&cells[i].value)) {
+        XlsxFile::Check(worksheet_write_string(sheet, row, column, text->c_str(), nullptr));
+      } else {
+        XlsxFile::Check(worksheet_write_number(sheet, row, column, std::get<double>(cells[i].value), nullptr));
       }
     }
-  } catch (...) {
-    workbook_close(book);
-    std::remove(partial.c_str());
-    throw;
   }
-  const lxw_error closed = workbook_close(book);
-  if (closed != LXW_NO_ERROR) {
-    std::remove(partial.c_str());
-    throw WorkbookError("cannot write " + target + ": " + lxw_strerror(closed));
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, target, error);
-  if (error) {
-    std::remove(partial.c_str());
-    throw WorkbookError("cannot write " + target + ": " + error.message());
-  }
+  file.Finish();
   return target;
 }
 
