@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 #include <map>
 #include <memory>
 
@@ -14,14 +13,12 @@
 #include "procedures/procedure_state.h"
 #include "procedures/qc_plan.h"
 #include "reports/reports_state.h"
-#include "tests/procedures/procedure_fixture.h"
+#include "tests/procedures/qc_fixture.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
 
 namespace tavro::test {
 namespace {
-
-const QDateTime kEvening(QDate(2019, 6, 11), QTime(18, 0, 0));
 
 // What the report was asked to hold and where it was saved.
 struct ReportRecord {
@@ -56,51 +53,16 @@ class RecordingWorkbook : public Workbook {
   int sheet_ = 1;
 };
 
-// A calibrated unit: its outputs follow their codes exactly and its table
-// maps its raw counts to within half a millimetre.
-class QcVerifyTest : public ProcedureBenchTest {
+// The QC bench with the report recorded.
+class QcVerifyTest : public QcBenchTest {
  protected:
-  QcVerifyTest() {
-    for (int k = 0; k < 2; ++k) {
-      options.unit.dacMaPerCount[k] = sim::kNominalDacMaPerCount;
-      options.unit.dacOffsetMa[k] = 0;
-    }
-  }
   void SetUp() override {
-    ProcedureBenchTest::SetUp();
-    OpenTransmitterLink();
-    OpenStagePort();
-    reportsState().clock = [] { return kEvening; };
+    QcBenchTest::SetUp();
     reportsState().openTemplate = [this](const std::string&) {
       ++report->opens;
       return std::make_unique<RecordingWorkbook>(report);
     };
-    const sim::TransmitterUnit unit = options.unit;
-    bench->transmitter().Edit([unit](RegisterImage& r) {
-      r.maxLevel = 200;
-      r.minLevel = 6000;
-      for (int i = 0; i < 20; ++i) r.calPeakCount[i] = r.calDistance[i] = 0;
-      const uint16_t distances[2] = {200, 6000};
-      for (int i = 0; i < 2; ++i) {
-        r.calDistance[i] = distances[i];
-        r.calPeakCount[i] = static_cast<uint16_t>(std::lround(unit.countOffset + unit.countsPerMm * distances[i]));
-      }
-    });
-    SetFieldText(33, "200");   // Max Level: 20 mA
-    SetFieldText(34, "6000");  // Min Level: 4 mA
-    SetFieldText(66, "5.000");
-    SetFieldText(68, "500");
-    SetFieldText(74, "A123");
-    SetFieldText(70, "TDR-200");
-    SetFieldText(75, "客戶甲");
   }
-  void Plan(const char* start, const char* end, const char* interval) {
-    SetFieldText(64, start);
-    SetFieldText(67, end);
-    SetFieldText(65, interval);
-  }
-  QStringList Moves() const { return LogLines().filter(QRegularExpression("^Move to ")); }
-  QString ReportFolder() const { return exeDir->path() + "VERIFY_EXCEL/"; }
   CellValue Cell(int sheet, int row, int column) const {
     const auto it = report->cells.find({sheet, row, column});
     return it == report->cells.end() ? CellValue(std::string("<none>")) : it->second;

@@ -1,0 +1,85 @@
+// The QC verify test end to end: the simulated bench measures, the real
+// office engine fills the real template, and the saved .xls is read back
+// with xlrd: every cell the test wrote, on both sheets, and every other cell
+// of the template unchanged.
+#include <QFileInfo>
+
+#include "link/register_map.h"
+#include "reports/report_names.h"
+#include "tests/procedures/qc_fixture.h"
+#include "tests/reports/workbook_reader.h"
+#include "widgets/skin.h"
+#include "widgets/window_controls.h"
+
+namespace tavro::test {
+namespace {
+
+class QcReportOfficeTest : public QcBenchTest {
+ protected:
+  // What the test must have written: the heading fields, the points as
+  // logged, the parameter sheet and the transmitter's table.
+  WorkbookCells Written(const std::vector<int32_t>& targets) {
+    WorkbookCells cells;
+    const auto text = [&](int sheet, int row, int column, int field) {
+      if (!FieldText(field).isEmpty()) cells[{sheet, row, column}] = FieldText(field);
+    };
+    const int header[][3] = {{70, 3, 3}, {75, 4, 3}, {73, 5, 3}, {71, 3, 6},
+                             {72, 3, 8}, {74, 4, 6}, {54, 12, 4}, {66, 26, 3}};
+    for (const auto& h : header) text(1, h[1], h[2], h[0]);
+    const QStringList points = LogLines().filter(QRegularExpression("^ 量測電流:"));
+    EXPECT_EQ(points.size(), static_cast<qsizetype>(targets.size()));
+    for (size_t k = 0; k < targets.size() && k < static_cast<size_t>(points.size()); ++k) {
+      const int row = 21 + static_cast<int>(k);
+      cells[{1, row, 2}] = double(targets[k]);
+      const QString current = points[k].section(':', 1).section(' ', 0, 0);
+      cells[{1, row, 3}] = current.toDouble();
+    }
+    text(2, 5, 5, 26);
+    for (int field = 32; field <= 46; ++field) text(2, 6 + field - 32, 5, field);
+    for (int field = 47; field <= 50; ++field) text(2, 5 + field - 47, 11, field);
+    text(2, 21, 5, 51);
+    text(2, 22, 5, 52);
+    for (int choice = 0; choice <= 13; ++choice) {
+      if (!ChoiceText(choice).isEmpty()) cells[{2, 9 + choice, 11}] = ChoiceText(choice);
+    }
+    const RegisterImage image = bench->transmitter().Registers();
+    for (int i = 0; i < 20; ++i) {
+      cells[{2, 26 + i / 6, 3 + 2 * (i % 6)}] = QString("%1,%2").arg(image.calPeakCount[i]).arg(image.calDistance[i]);
+    }
+    return cells;
+  }
+  // The saved report against the template and the cells written.
+  void ExpectReport(const QString& path, const WorkbookCells& written) {
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString() << "\n" << LogLines().join('\n').toStdString();
+    WorkbookCells expected = ReadWorkbook(exe_dir() + kReportTemplate);
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [key, value] : written) expected[key] = value;
+    EXPECT_EQ(CellDifferences(ReadWorkbook(path), expected), "");
+  }
+};
+
+TEST_F(QcReportOfficeTest, APassingUnitsReportHoldsEveryCell) {
+  SetFieldText(26, "V1.23");
+  SetFieldText(35, "3000");
+  SetFieldText(72, "2019/06/11");
+  SetFieldText(71, "1");
+  SetChoiceIndex(0, 1);
+  Plan("500", "5500", "0");
+  ClickButton(10);
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(FieldText(69), "PASS");
+  const QString path = ReportFolder() + "A123-20190611 18_00_00.xls";
+  EXPECT_TRUE(LogHas("Report saved: " + path));
+  ExpectReport(path, Written({500, 1700, 2900, 4100, 5500}));
+}
+
+TEST_F(QcReportOfficeTest, AFailingUnitsReportIsSavedToo) {
+  bench->transmitter().Edit([](RegisterImage& r) { r.distanceOffset[0] = r.distanceOffset[1] = 20; });
+  Plan("1000", "5000", "1500");
+  ClickButton(10);
+  EXPECT_EQ(FieldText(69), "FAIL");
+  ExpectReport(ReportFolder() + "A123-20190611 18_00_00.xls", Written({1000, 2500, 4000}));
+}
+
+}  // namespace
+}  // namespace tavro::test
