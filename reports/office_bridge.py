@@ -79,6 +79,7 @@ class Office:
         self._uno = uno
         self.process = None
         self.desktop = None
+        self._scratch = scratch
         soffice = os.environ.get("TAVRO_SOFFICE", SOFFICE)
         if not os.access(soffice, os.X_OK):
             raise BridgeError(
@@ -136,7 +137,9 @@ class Office:
         # bridge's diagnostics, never into the reply channel.
         # No lock files: the office works on a private copy and writes new
         # files, and a stale lock left by another office would abort a save.
-        environment = dict(os.environ, SAL_ENABLE_FILE_LOCKING="0")
+        # Its temporary files go to the scratch folder, which goes even when
+        # the office is killed.
+        environment = dict(os.environ, SAL_ENABLE_FILE_LOCKING="0", TMPDIR=self._scratch)
         self.process = subprocess.Popen(
             self._args, stdin=subprocess.DEVNULL, stdout=sys.stderr, stderr=sys.stderr,
             env=environment, preexec_fn=die_with_bridge, start_new_session=True)
