@@ -1,24 +1,34 @@
-"""The office engine of the inspection report: fills a spreadsheet template
-in a headless LibreOffice, driven through UNO, and stores it as an Excel
-97-2003 workbook.
+#!/usr/bin/python3
+"""Fills a workbook template through LibreOffice for the tool.
 
-Run by the tool with the system's Python (which has the uno module):
-    office_bridge.py TEMPLATE
-It starts its own LibreOffice (a private profile and pipe, so several
-bridges can run at once), opens the template hidden and prints "ok", or
-"error <why>" and ends. Then it serves one JSON object per line on stdin
-and answers each with one line, "ok" or "error <why>":
-    {"op": "sheet", "index": 2}                     1-based
-    {"op": "text", "row": 3, "col": 3, "value": "…"}  1-based
-    {"op": "number", "row": 21, "col": 2, "value": 1000}
-    {"op": "save", "path": "/…/A123-20190611 18_00_00.xls"}
-    {"op": "quit"}
-The end of stdin is a quit. LibreOffice ends with the bridge: it gets
-SIGTERM when the bridge dies, however it dies.
+Run by the tool with the system interpreter (the one that has the Debian
+`uno` module):
+
+    /usr/bin/python3 office_bridge.py [--tmp FOLDER] TEMPLATE
+
+It starts its own headless office, loads a copy of TEMPLATE hidden and
+answers one line on stdout: "ok" when the workbook is open, else
+"error <text>" and it ends. Then it reads one JSON object per line on stdin
+and answers each with one line, "ok" or "error <text>":
+
+    {"cmd": "sheet", "sheet": 2}                        1-based
+    {"cmd": "text", "row": 3, "column": 3, "value": "..."}
+    {"cmd": "number", "row": 21, "column": 3, "value": 12.5}
+    {"cmd": "save", "path": "/abs/report.xls"}           Excel 97 format
+    {"cmd": "quit"}
+
+"quit", or the end of stdin, closes the workbook, ends the office, waits for
+it and removes the bridge's scratch folder (office profile and template
+copy) before the bridge exits; "quit" is answered once all that is done.
+
+The office dies with the bridge (PR_SET_PDEATHSIG), so a bridge that is
+killed leaves no office behind. TAVRO_SOFFICE names another soffice.bin.
 """
+
 import ctypes
 import json
 import os
+import secrets
 import shutil
 import signal
 import subprocess
@@ -26,158 +36,314 @@ import sys
 import tempfile
 import time
 
-import uno
-from com.sun.star.beans import PropertyValue
-from com.sun.star.connection import NoConnectException
+SOFFICE = "/usr/lib/libreoffice/program/soffice.bin"
+# soffice.bin ends with this code on its first start with a fresh profile and
+# expects its launcher to start it again.
+RESTART_EXIT_CODE = 81
+CONNECT_SECONDS = 45
+OFFICE_EXIT_SECONDS = 10
+EXCEL97 = "MS Excel 97"
+# What LibreOffice may have read the template as for it to be a workbook;
+# anything else (plain text, CSV, HTML) means the file was not one.
+WORKBOOK_FILTERS = ("MS Excel", "Calc MS Excel", "Calc Office Open XML", "calc8")
+PR_SET_PDEATHSIG = 1
 
-SOFFICE = os.environ.get("TAVRO_SOFFICE", "/usr/lib/libreoffice/program/soffice.bin")
-START_SECONDS = 60
-# A new profile's first start ends with this code and wants a second start.
-RESTART_REQUIRED = 81
+
+class BridgeError(Exception):
+    pass
 
 
-def _die_with_parent():
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+def one_line(text):
+    return " ".join(str(text).split())
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
+def uno_error_text(error):
+    # UNO exceptions carry their text in .Message (str() gives the repr),
+    # followed by the office's source locations, which tell a user nothing.
+    message = getattr(error, "Message", None)
+    text = one_line(message if message else error)
+    return text.split(" at ./")[0] or type(error).__name__
+
+
+def _libc():
+    return ctypes.CDLL(None, use_errno=True)
 
 
 class Office:
-    """A private headless LibreOffice and its desktop."""
+    """A headless soffice.bin with a private profile, reached over a pipe."""
 
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="tavro-office-")
-        self.pipe = "tavro%d_%d" % (os.getpid(), int(time.monotonic() * 1000))
-        self.proc = None
+    def __init__(self, scratch, deadline_seconds=CONNECT_SECONDS):
+        import uno
+        from com.sun.star.connection import NoConnectException
+
+        self._uno = uno
+        self.process = None
         self.desktop = None
-        args = [SOFFICE, "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
-                "--nolockcheck", "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile),
-                "--accept=pipe,name=%s;urp;" % self.pipe]
+        self._scratch = scratch
+        soffice = os.environ.get("TAVRO_SOFFICE", SOFFICE)
+        if not os.access(soffice, os.X_OK):
+            raise BridgeError(
+                "LibreOffice not found at %s (install libreoffice-calc-nogui)" % soffice)
+        profile = os.path.join(scratch, "profile")
+        pipe = "tavro_office_%d_%s" % (os.getpid(), secrets.token_hex(4))
+        self._args = [
+            soffice, "--headless", "--invisible", "--nologo", "--norestore",
+            "--nodefault", "--nolockcheck",
+            "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
+            "--accept=pipe,name=%s;urp;" % pipe,
+        ]
+        # Loaded before any fork: the child must not load libraries between
+        # fork and exec.
+        self._libc = _libc()
+        self._parent = os.getpid()
+        self._start()
+
         local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        deadline = time.monotonic() + START_SECONDS
-        self.proc = self._spawn(args)
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+        url = "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe
+        deadline = time.monotonic() + deadline_seconds
+        restarts = 0
         while True:
             try:
-                ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+                context = resolver.resolve(url)
                 break
             except NoConnectException:
                 pass
-            code = self.proc.poll()
-            if code == RESTART_REQUIRED:
-                self.proc = self._spawn(args)
+            code = self.process.poll()
+            if code == RESTART_EXIT_CODE and restarts < 2:
+                restarts += 1
+                self._start()
             elif code is not None:
-                raise RuntimeError("LibreOffice ended at its start (exit code %d)" % code)
+                raise BridgeError("LibreOffice ended during its start (exit code %d)" % code)
             if time.monotonic() > deadline:
-                raise RuntimeError("LibreOffice did not start within %d s" % START_SECONDS)
+                raise BridgeError(
+                    "LibreOffice did not answer within %d s of its start" % deadline_seconds)
             time.sleep(0.05)
-        self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        self.desktop = context.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", context)
 
-    @staticmethod
-    def _spawn(args):
-        try:
-            return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-        except OSError as error:
-            raise RuntimeError("cannot start LibreOffice (%s): %s" % (SOFFICE, error.strerror))
+    def _start(self):
+        libc, parent = self._libc, self._parent
+
+        def die_with_bridge():
+            libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+            # The bridge may have died before the line above took effect.
+            if os.getppid() != parent:
+                os._exit(1)
+
+        # Its own session: a Ctrl-C at the tool's terminal is the tool's to
+        # handle, it must not cut a save short. Its output goes to the
+        # bridge's diagnostics, never into the reply channel.
+        # No lock files: the office works on a private copy and writes new
+        # files, and a stale lock left by another office would abort a save.
+        # Its temporary files go to the scratch folder, which goes even when
+        # the office is killed.
+        environment = dict(os.environ, SAL_ENABLE_FILE_LOCKING="0", TMPDIR=self._scratch)
+        self.process = subprocess.Popen(
+            self._args, stdin=subprocess.DEVNULL, stdout=sys.stderr, stderr=sys.stderr,
+            env=environment, preexec_fn=die_with_bridge, start_new_session=True)
+
+    def property_values(self, **values):
+        from com.sun.star.beans import PropertyValue
+
+        result = []
+        for name, value in values.items():
+            item = PropertyValue()
+            item.Name = name
+            item.Value = value
+            result.append(item)
+        return tuple(result)
+
+    def url(self, path):
+        return self._uno.systemPathToFileUrl(os.path.abspath(path))
 
     def load(self, path):
-        if not os.path.isfile(path):
-            raise RuntimeError("no template at " + path)
-        doc = self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0,
-                                                (prop("Hidden", True),))
-        if doc is None or not hasattr(doc, "Sheets"):
-            raise RuntimeError("LibreOffice could not open " + path + " as a spreadsheet")
-        return doc
-
-    def new_spreadsheet(self):
-        return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        args = self.property_values(Hidden=True, MacroExecutionMode=0, UpdateDocMode=0)
+        return self.desktop.loadComponentFromURL(self.url(path), "_blank", 0, args)
 
     def close(self):
-        try:
-            if self.desktop is not None:
-                self.desktop.terminate()
-        except Exception:
-            pass  # the connection goes down with the office
-        if self.proc is not None:
+        """Ends the office and waits for it; never raises."""
+        if self.process is None:
+            return
+        if self.desktop is not None:
             try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-
-def store_xls(doc, path):
-    doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(path)),
-                   (prop("FilterName", "MS Excel 97"), prop("Overwrite", True)))
-
-
-def reply(text):
-    sys.stdout.write(text.replace("\n", " ") + "\n")
-    sys.stdout.flush()
-
-
-def serve(doc):
-    sheet = doc.Sheets.getByIndex(0)
-    for line in sys.stdin:
-        if not line.strip():
-            continue
+                self.desktop.terminate()
+            except Exception:
+                pass  # the connection goes down with the office
+            self.desktop = None
         try:
-            command = json.loads(line)
-            op = command["op"]
-            if op == "quit":
+            self.process.wait(OFFICE_EXIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process = None
+
+
+class Bridge:
+    def __init__(self, office, template, copy):
+        self.office = office
+        self.document = None
+        try:
+            document = office.load(copy)
+        except Exception as error:
+            raise BridgeError("cannot load %s: %s" % (template, uno_error_text(error)))
+        if document is None:
+            raise BridgeError("cannot load %s" % template)
+        filter_name = ""
+        for arg in document.getArgs():
+            if arg.Name == "FilterName":
+                filter_name = arg.Value
+        if not filter_name.startswith(WORKBOOK_FILTERS):
+            close_quietly(document)
+            raise BridgeError("%s is not a workbook (read as %s)" % (template, filter_name or "?"))
+        self.document = document
+        self.sheet = document.Sheets.getByIndex(0)
+
+    def run(self, requests, reply):
+        for line in requests:
+            if not line.strip():
+                continue
+            try:
+                request = json.loads(line)
+                command = request.get("cmd") if isinstance(request, dict) else None
+                if command == "quit":
+                    return True
+                handler = getattr(self, "do_" + str(command), None)
+                if handler is None:
+                    raise BridgeError("unknown command %r" % (command,))
+                handler(request)
                 reply("ok")
-                return
-            if op == "sheet":
-                index = int(command["index"])
-                if index < 1 or index > doc.Sheets.getCount():
-                    raise RuntimeError("the workbook has no sheet %d" % index)
-                sheet = doc.Sheets.getByIndex(index - 1)
-            elif op in ("text", "number"):
-                cell = sheet.getCellByPosition(int(command["col"]) - 1, int(command["row"]) - 1)
-                if op == "text":
-                    cell.setString(str(command["value"]))
-                else:
-                    cell.setValue(float(command["value"]))
-            elif op == "save":
-                store_xls(doc, command["path"])
-            else:
-                raise RuntimeError("unknown command " + op)
-            reply("ok")
-        except Exception as error:  # every failure is an answer, never the end of the bridge
-            reply("error %s" % (getattr(error, "Message", "") or error))
+            except BridgeError as error:
+                reply("error " + one_line(error))
+            except Exception as error:  # a UNO failure or a malformed request
+                reply("error %s: %s" % (type(error).__name__, uno_error_text(error)))
+        return False
+
+    def do_sheet(self, request):
+        number = int(request["sheet"])
+        sheets = self.document.Sheets
+        if not 1 <= number <= sheets.getCount():
+            raise BridgeError("no sheet %d: the workbook has %d" % (number, sheets.getCount()))
+        self.sheet = sheets.getByIndex(number - 1)
+        # As a selection in the spreadsheet application would, the selected
+        # sheet becomes the one the saved workbook opens on.
+        controller = self.document.getCurrentController()
+        if controller is not None:
+            controller.setActiveSheet(self.sheet)
+
+    def cell(self, request):
+        return self.sheet.getCellByPosition(int(request["column"]) - 1, int(request["row"]) - 1)
+
+    def do_text(self, request):
+        value = request["value"]
+        if not isinstance(value, str):
+            raise BridgeError("text cell value is not a string")
+        self.cell(request).setString(value)
+
+    def do_number(self, request):
+        value = request["value"]
+        if isinstance(value, bool) or not isinstance(value, (int, float)):
+            raise BridgeError("number cell value is not a number")
+        self.cell(request).setValue(float(value))
+
+    def do_save(self, request):
+        path = os.path.abspath(request["path"])
+        folder = os.path.dirname(path)
+        # The office would create missing folders; a report must land where
+        # it was asked to, in a folder that exists.
+        if not os.path.isdir(folder):
+            raise BridgeError("cannot save %s: the folder %s does not exist" % (path, folder))
+        args = self.office.property_values(FilterName=EXCEL97, Overwrite=True)
+        try:
+            self.document.storeToURL(self.office.url(path), args)
+        except Exception as error:
+            raise BridgeError("cannot save %s: %s" % (path, uno_error_text(error)))
+
+    def close(self):
+        if self.document is not None:
+            close_quietly(self.document)
+            self.document = None
 
 
-def main():
-    if len(sys.argv) != 2:
-        reply("error usage: office_bridge.py TEMPLATE")
-        return 2
-    office = None
+def close_quietly(document):
     try:
-        office = Office()
-        doc = office.load(sys.argv[1])
+        document.close(True)
+    except Exception:
+        pass
+
+
+def parse_args(argv):
+    parent = None
+    rest = list(argv)
+    if len(rest) >= 2 and rest[0] == "--tmp":
+        parent = rest[1]
+        rest = rest[2:]
+    if len(rest) != 1:
+        raise BridgeError("usage: office_bridge.py [--tmp FOLDER] TEMPLATE")
+    return parent, rest[0]
+
+
+def main(argv):
+    # The reply channel is a private copy of stdout; file descriptor 1 goes
+    # to stderr, so nothing the UNO runtime or a library prints there can
+    # break a reply.
+    replies = os.fdopen(os.dup(1), "w", encoding="utf-8", buffering=1)
+    os.dup2(2, 1)
+
+    def reply(text):
+        replies.write(text + "\n")
+        replies.flush()
+
+    # The tool decides what a Ctrl-C at its terminal means; a request to end
+    # (SIGTERM) ends the bridge through its cleanup.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+
+    try:
+        import uno  # noqa: F401
+    except ImportError:
+        reply("error the Python module uno is missing for %s (install python3-uno)"
+              % sys.executable)
+        return 2
+
+    scratch = None
+    office = None
+    bridge = None
+    try:
+        parent, template = parse_args(argv)
+        if not os.path.isfile(template):
+            raise BridgeError("template %s does not exist" % template)
+        scratch = tempfile.mkdtemp(prefix="tavro-office-", dir=parent)
+        # The office works on a copy: no lock file beside the template, and
+        # bridges running at once never share it.
+        copy = os.path.join(scratch, "template" + os.path.splitext(template)[1])
+        shutil.copyfile(template, copy)
+        office = Office(scratch)
+        bridge = Bridge(office, template, copy)
+        reply("ok")
+        asked_to_quit = bridge.run(iter(sys.stdin.buffer.readline, b""), reply)
+        bridge.close()
+        office.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+        scratch = None
+        if asked_to_quit:
+            reply("ok")
+        return 0
+    except BridgeError as error:
+        reply("error " + one_line(error))
+        return 1
     except Exception as error:
-        reply("error %s" % (getattr(error, "Message", "") or error))
+        reply("error %s: %s" % (type(error).__name__, uno_error_text(error)))
+        return 1
+    finally:
+        if bridge is not None:
+            bridge.close()
         if office is not None:
             office.close()
-        return 1
-    reply("ok")
-    try:
-        serve(doc)
-    finally:
-        try:
-            doc.close(True)
-        except Exception:
-            pass
-        office.close()
-    return 0
+        if scratch is not None:
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
