@@ -1,7 +1,7 @@
 #pragma once
 // What a benchmark of the real window needs before it builds one: the
 // skin's fonts, messages on standard error instead of boxes, and a scratch
-// folder standing in for the executable's (the skin linked in; the settings
+// folder standing in for the executable's (the skin and the office bridge linked in; the settings
 // file the window saves lands there, not in bin/). Call after the
 // QApplication exists; `exeDir` must outlive the window.
 #include <QCoreApplication>
@@ -21,6 +21,8 @@ inline void PrepareOffscreenWindow(const QTemporaryDir& exeDir) {
   SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
   QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
               exeDir.path() + QStringLiteral("/style"));
+  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/office_bridge.py"),
+              exeDir.path() + QStringLiteral("/office_bridge.py"));
   SetExeDir(exeDir.path() + QStringLiteral("/"));
 }
 

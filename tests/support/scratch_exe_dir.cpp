@@ -12,6 +12,9 @@ namespace tavro::test {
 ScratchExeDir::ScratchExeDir() {
   const QString style = QCoreApplication::applicationDirPath() + QStringLiteral("/style");
   EXPECT_TRUE(QFile::link(style, path() + QStringLiteral("style")));
+  // The office bridge travels beside the executable too.
+  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/office_bridge.py"),
+              path() + QStringLiteral("office_bridge.py"));
   SetExeDir(path());
 }
 
