@@ -9,6 +9,12 @@
 // columns of 4000 samples): the columns appended to the journal, then the
 // day's workbook written from it. The figures are the save's time and the
 // peak memory the process grew by, against the journal's size on disk.
+//
+// (3) The end of a QC test: `FinishReport` (the parameter sheet, the
+// calibration table read from the simulated transmitter, the save as .xls)
+// with the office already started by the template's open. Goal: under
+// 1.5 s. The table's two reads are timed alone in the same run, so the
+// office's share shows.
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -27,6 +33,11 @@
 #include "echo/echo_state.h"
 #include "reports/echo_export.h"
 #include "reports/monitor_journal.h"
+#include "reports/qc_report.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/transmitter_io.h"
+#include "link/register_map.h"
+#include "sim/simulated_bench.h"
 #include "reports/reports_state.h"
 #include "widgets/window_controls.h"
 
@@ -130,6 +141,41 @@ void MonitorDayFigures(const QTemporaryDir& exeDir) {
               grewKb * 1024.0 / static_cast<double>(journalBytes));
 }
 
+void FinishReportFigures() {
+  using namespace tavro;
+  sim::SimulatedBench bench;
+  TForm1 form;
+  form.FormCreate();
+  form.show();
+  if (!transmitterLink().Open("COM1", 9600, 8, 0, 0)) {
+    std::printf("finish report: the simulated transmitter's line did not open\n");
+    return;
+  }
+  SetFieldText(74, "A123");
+  std::vector<double> finish, reads;
+  for (int run = 0; run < 5; ++run) {
+    reportsState().clock = [run] { return QDateTime(QDate(2019, 6, 11), QTime(19, 0, run)); };
+    if (!OpenReportTemplate()) return;
+    WriteReportHeader();
+    for (int k = 0; k < 5; ++k) WriteReportPoint(k, 500 + 1200 * k, 4.0f + 3.0f * k);
+    auto start = SteadyClock::now();
+    FinishReport();
+    finish.push_back(Ms(SteadyClock::now() - start));
+    uint16_t words[20];
+    start = SteadyClock::now();
+    ReadTable(reg::calPeakCount, words);
+    ReadTable(reg::calDistance, words);
+    reads.push_back(Ms(SteadyClock::now() - start));
+  }
+  const double finishMs = Median(finish), readsMs = Median(reads);
+  std::printf("finish report with the office started (median of 5): %.0f ms, of which the table's two reads"
+              " %.0f ms and the office %.0f ms; ratio to the 1500 ms goal %.2f\n",
+              finishMs, readsMs, finishMs - readsMs, finishMs / 1500.0);
+  transmitterLink().Close();
+  form.FormDestroy();
+  reportsState().Reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,5 +185,6 @@ int main(int argc, char** argv) {
   tavro::bench::PrepareOffscreenWindow(exeDir);
   MonitorDayFigures(exeDir);  // first, so that the window's memory is not in its peak
   ExportFigures(exeDir);
+  FinishReportFigures();
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A scratch folder standing in for the executable's folder: the real skin and
-// the office bridge are linked in, and the settings file the windows write lands here, never in the
-// build's bin/.
+// the office bridge are linked in, and the settings file the windows write
+// lands here, never in the build's bin/.
 #include <QString>
 #include <QTemporaryDir>
 
