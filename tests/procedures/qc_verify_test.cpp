@@ -12,6 +12,7 @@
 #include "link/register_map.h"
 #include "procedures/procedure_state.h"
 #include "procedures/qc_plan.h"
+#include "reports/export_workbooks.h"
 #include "reports/reports_state.h"
 #include "tests/procedures/qc_fixture.h"
 #include "widgets/main_window_handles.h"
@@ -255,6 +256,24 @@ TEST_F(QcVerifyTest, AFailedSaveKeepsTheMeasurementsInAFallback) {
   EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
   EXPECT_EQ(FieldText(69), "PASS");
   EXPECT_FALSE(reportsState().qcReport.excel_open);
+}
+
+// The monitor log's workbook is its own: a QC test while it is open saves
+// only the report, and the log keeps its columns.
+TEST_F(QcVerifyTest, AQcTestDuringTheMonitorLogLeavesTheLogAlone) {
+  OpenExportWorkbook(ExportKind::kMonitorLog);
+  ASSERT_TRUE(reportsState().monitorJournal);
+  reportsState().monitorJournal->Append({"20190611 17_59_30", 1.0f, 2.0f, {1, 2, 3}});
+  Plan("1000", "1000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(report->savedAs.size(), 1u);
+  for (const auto& [key, value] : report->cells) {
+    EXPECT_NE(value, CellValue(std::string("Display1")));
+    EXPECT_NE(value, CellValue(std::string("20190611 17_59_30")));
+  }
+  EXPECT_TRUE(ExportWorkbookOpen(ExportKind::kMonitorLog));
+  ASSERT_TRUE(reportsState().monitorJournal);
+  EXPECT_EQ(reportsState().monitorJournal->Columns(), 1);
 }
 
 // The end of the one-button run: a completed test sets button 11 back.
