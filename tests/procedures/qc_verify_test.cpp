@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <map>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "reports/reports_state.h"
 #include "tests/procedures/qc_fixture.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/skin.h"
 #include "widgets/window_controls.h"
 
 namespace tavro::test {
@@ -196,6 +198,21 @@ TEST_F(QcVerifyTest, AFieldThatIsNotANumberStopsBeforeMoving) {
   EXPECT_EQ(ButtonCaption(10), "Verify");
   EXPECT_FALSE(procedureState().meter_port.IsOpen());
   EXPECT_EQ(report->opens, 0);
+}
+
+// Without the template file the test shows its message and measures
+// nothing; the engine is not even started.
+TEST_F(QcVerifyTest, AMissingTemplateMeasuresNothing) {
+  QTemporaryDir withoutTemplate;
+  SetExeDir(withoutTemplate.path() + "/");
+  Plan("1000", "2000", "1000");
+  ClickButton(10);
+  SetExeDir(exeDir->path());
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Excel open Fail!!"});
+  EXPECT_TRUE(Moves().isEmpty());
+  EXPECT_TRUE(LogHasPrefix("Report template not found: "));
+  EXPECT_EQ(report->opens, 0);
+  EXPECT_EQ(ButtonCaption(10), "Verify");
 }
 
 // An engine that cannot open the template: the message once, nothing
