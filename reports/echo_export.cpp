@@ -20,21 +20,21 @@ void RestoreButtons() {
   EnableButtons(kFirstEchoButton, kMonitorButton, true);
 }
 
-void WriteCurves(Workbook& book, const std::array<SampleWindow, kEchoCurveCount>& windows) {
+void WriteCurves(Workbook& book, const std::array<FieldWindow, kEchoCurveCount>& windows) {
   const EchoState& echo = echoState();
   for (int c = 0; c < kEchoCurveCount; ++c) {
     book.SetCell(1, c + 1, "Lineseries_" + std::to_string(c + 1));
   }
   for (int c = 0; c < kEchoCurveCount; ++c) {
-    const SampleWindow window = ClipToCurve(windows[c], kEchoCurveLength);
+    const FieldWindow window = ClipToCurve(windows[c], kEchoCurveLength);
     if (window.count != windows[c].count) {
       LogLine(QStringLiteral("Curve %1: samples %2 to %3 are outside the curve and not saved")
                   .arg(c + 1)
-                  .arg(windows[c].first)
-                  .arg(static_cast<long long>(windows[c].first) + windows[c].count - 1));
+                  .arg(windows[c].firstIndex)
+                  .arg(static_cast<long long>(windows[c].firstIndex) + windows[c].count - 1));
     }
     for (int i = 0; i < window.count; ++i) {
-      book.SetCell(2 + i, c + 1, static_cast<double>(echo.EchoSamples[c][window.first + i]));
+      book.SetCell(2 + i, c + 1, static_cast<double>(echo.EchoSamples[c][window.firstIndex + i]));
     }
   }
 }
@@ -44,7 +44,7 @@ void WriteCurves(Workbook& book, const std::array<SampleWindow, kEchoCurveCount>
 void Timer1Timer(QTimer& timer1) {
   // Off first: a field that does not convert must not fail every 500 ms.
   timer1.stop();
-  std::array<SampleWindow, kEchoCurveCount> windows{};
+  std::array<FieldWindow, kEchoCurveCount> windows{};
   try {
     for (int c = 0; c < kEchoCurveCount; ++c) windows[c] = EchoWindowFields(c);
   } catch (const EConvertError& error) {
@@ -54,7 +54,7 @@ void Timer1Timer(QTimer& timer1) {
   }
   OpenExportWorkbook(ExportKind::kEchoData);
   ReportsState& state = reportsState();
-  if (state.echoExport.excel_open && state.echoExport.book) {
+  if (state.echoExport.excel_open()) {
     try {
       WriteCurves(*state.echoExport.book, windows);
     } catch (const WorkbookError&) {

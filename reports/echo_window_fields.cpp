@@ -7,13 +7,14 @@
 
 namespace tavro {
 
-SampleWindow EchoWindowFields(int curve) {
+FieldWindow EchoWindowFields(int curve) {
   return {StrToIntOrZero(FieldText(StartField(curve))), StrToIntOrZero(FieldText(LengthField(curve)))};
 }
 
-SampleWindow ClipToCurve(SampleWindow window, int length) {
-  const long long first = std::clamp<long long>(window.first, 0, length);
-  const long long end = std::clamp<long long>(static_cast<long long>(window.first) + std::max(window.count, 0), first, length);
+FieldWindow ClipToCurve(FieldWindow window, int length) {
+  const long long first = std::clamp<long long>(window.firstIndex, 0, length);
+  const long long end =
+      std::clamp<long long>(static_cast<long long>(window.firstIndex) + std::max(window.count, 0), first, length);
   return {static_cast<int>(first), static_cast<int>(end - first)};
 }
 

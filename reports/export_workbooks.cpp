@@ -19,11 +19,6 @@ namespace {
 constexpr int kFileChecks = 60;
 constexpr int kFileCheckPauseMs = 1000;
 
-bool& OpenFlag(ExportKind kind) {
-  ReportsState& state = reportsState();
-  return kind == ExportKind::kEchoData ? state.echoExport.excel_open : state.monitorOpen;
-}
-
 QString ExportFolder() { return exe_dir() + kExportFolder; }
 
 // Saves the kind's workbook at `base` + ".xlsx" and ends it; the path
@@ -31,13 +26,11 @@ QString ExportFolder() { return exe_dir() + kExportFolder; }
 std::string SaveAndEnd(ExportKind kind, const std::string& base) {
   ReportsState& state = reportsState();
   if (kind == ExportKind::kEchoData) {
-    if (!state.echoExport.book) throw WorkbookError("the export workbook is gone");
     const std::string saved = state.echoExport.book->SaveAs(base);
     state.echoExport.book->Quit();
     state.echoExport.book.reset();
     return saved;
   }
-  if (!state.monitorJournal) throw WorkbookError("the monitor journal is gone");
   const std::string saved = WithDefaultExtension(base, ".xlsx");
   state.monitorJournal->WriteWorkbook(saved);
   state.monitorJournal->Discard();
@@ -49,32 +42,25 @@ std::string SaveAndEnd(ExportKind kind, const std::string& base) {
 
 QString MonitorJournalPath() { return ExportFolder() + QStringLiteral("/MONITOR_journal.tvj"); }
 
-bool ExportWorkbookOpen(ExportKind kind) { return OpenFlag(kind); }
+bool ExportWorkbookOpen(ExportKind kind) {
+  const ReportsState& state = reportsState();
+  return kind == ExportKind::kEchoData ? state.echoExport.excel_open() : state.monitorJournal != nullptr;
+}
 
 void OpenExportWorkbook(ExportKind kind) {
-  bool& open = OpenFlag(kind);
-  if (open) return;
+  if (ExportWorkbookOpen(kind)) return;
   ReportsState& state = reportsState();
-  open = true;
+  if (kind == ExportKind::kEchoData) {
+    state.echoExport.book = std::make_unique<XlsxWorkbook>();
+    return;
+  }
+  // A journal of an earlier run is saved on its own first.
+  RecoverMonitorJournal();
   try {
-    if (kind == ExportKind::kEchoData) {
-      state.echoExport.book = std::make_unique<XlsxWorkbook>();
-      state.echoExport.book->SelectSheet(1);
-      return;
-    }
-    // A journal of an earlier run is saved on its own first.
-    if (QFileInfo::exists(MonitorJournalPath())) {
-      open = false;
-      RecoverMonitorJournal();
-      open = true;
-    }
     if (!QDir().mkpath(ExportFolder())) throw WorkbookError("cannot create " + ExportFolder().toStdString());
     state.monitorJournal = std::make_unique<MonitorJournal>(MonitorJournalPath().toStdString());
   } catch (const WorkbookError& error) {
-    // A failed open must not mark the slot open for ever.
-    open = false;
-    state.echoExport.book.reset();
-    if (kind == ExportKind::kMonitorLog) state.monitorJournal.reset();
+    // A failed open leaves the slot empty, not marked open for ever.
     LogLine(QStringLiteral("Workbook not opened: ") + QString::fromStdString(error.what()));
     ShowMessage("目錄下找不到 .xls檔案");
   }
@@ -84,8 +70,7 @@ void SaveExportWorkbook(const QString& prefix) {
   ReportsState& state = reportsState();
   const ExportKind kind = prefix == kMonitorLogPrefix ? ExportKind::kMonitorLog : ExportKind::kEchoData;
   const QString base = ExportBase(exe_dir(), prefix, state.Now());
-  bool& open = OpenFlag(kind);
-  if (!open) return;
+  if (!ExportWorkbookOpen(kind)) return;
   if (!QDir().mkpath(ExportFolder())) {
     ShowMessage("建立資料夾錯誤");
     return;
@@ -107,13 +92,12 @@ void SaveExportWorkbook(const QString& prefix) {
     clock::Sleep(kFileCheckPauseMs);
     PumpEvents();
   }
-  open = false;
   LogLine(QStringLiteral("Workbook saved: ") + file);
 }
 
 void RecoverMonitorJournal() {
   ReportsState& state = reportsState();
-  if (state.monitorOpen || !QFileInfo::exists(MonitorJournalPath())) return;
+  if (state.monitorJournal || !QFileInfo::exists(MonitorJournalPath())) return;
   const QString base = ExportBase(exe_dir(), kMonitorLogPrefix, state.Now());
   try {
     MonitorJournal journal(MonitorJournalPath().toStdString());

@@ -14,8 +14,9 @@ inline const QString kMonitorLogPrefix = QStringLiteral("MONITOR_");
 // The monitor log's journal while its workbook is open.
 QString MonitorJournalPath();
 
-// Opens a new workbook of the kind unless one is open. A failure shows
-// "目錄下找不到 .xls檔案" and leaves the slot closed.
+// Opens a new workbook of the kind unless one is open. A failure (of the
+// monitor log's journal) shows "目錄下找不到 .xls檔案" and leaves the slot
+// closed.
 void OpenExportWorkbook(ExportKind kind);
 bool ExportWorkbookOpen(ExportKind kind);
 

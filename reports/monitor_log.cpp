@@ -30,16 +30,16 @@ constexpr size_t kBlockBytes = kBlockCount * 2;
 constexpr int kDisplay2 = reg::display + 2;
 const QString kIdle = QStringLiteral("Monitor");
 
-void WriteColumn(const SampleWindow& window) {
+void WriteColumn(const FieldWindow& window) {
   const EchoState& echo = echoState();
   const LiveReadings& live = liveReadings();
   MonitorColumn column;
   column.stamp = TimeStamp(reportsState().Now()).toStdString();
   column.display1 = live.Float(reg::display);
   column.display2 = live.Float(kDisplay2);
-  const SampleWindow clipped = ClipToCurve(window, kEchoCurveLength);
-  column.samples.assign(echo.EchoSamples[0].begin() + clipped.first,
-                        echo.EchoSamples[0].begin() + clipped.first + clipped.count);
+  const FieldWindow clipped = ClipToCurve(window, kEchoCurveLength);
+  column.samples.assign(echo.EchoSamples[0].begin() + clipped.firstIndex,
+                        echo.EchoSamples[0].begin() + clipped.firstIndex + clipped.count);
   reportsState().monitorJournal->Append(column);
 }
 
@@ -72,10 +72,7 @@ void ReadMonitorBlock() {
 void Timer5Timer(QTimer& timer5) {
   ReportsState& state = reportsState();
   const QDateTime now = state.Now();
-  if (!state.monitorTicked) {
-    state.monitorTicked = true;
-    state.monitor_day = DayText(now);
-  }
+  if (state.monitor_day.isEmpty()) state.monitor_day = DayText(now);  // the first tick
   timer5.stop();
   timer5.setInterval(kMonitorBaseMs);
   const int tm = ChoiceIndex(kTmChoice);
@@ -97,10 +94,10 @@ void Timer5Timer(QTimer& timer5) {
   }
   if (!echoPort.IsOpen()) OpenEchoPort();
   clock::Sleep(100);
-  const SampleWindow window = EchoWindowFields(0);
+  const FieldWindow window = EchoWindowFields(0);
   echoState().accumulateCurve0 = true;
   // A failed acquisition leaves the timer off, which ends the log.
-  if (!AcquireEcho(0, window.first, window.count)) return;
+  if (!AcquireEcho(0, window.firstIndex, window.count)) return;
   if (logging) {
     state.monitor_column = static_cast<int16_t>(state.monitor_column + 1);
     LiveReadings& live = liveReadings();
@@ -108,7 +105,7 @@ void Timer5Timer(QTimer& timer5) {
     live.SetFloat(kDisplay2, 0);
     ReadMonitorBlock();
     clock::Sleep(50);
-    if (state.monitorOpen && state.monitorJournal) {
+    if (state.monitorJournal) {
       try {
         WriteColumn(window);
       } catch (const WorkbookError& error) {

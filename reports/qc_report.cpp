@@ -90,22 +90,22 @@ QString SaveFallback(const QString& path) {
 
 bool OpenReportTemplate() {
   ReportsState& state = reportsState();
-  if (state.qcReport.excel_open) return true;
+  if (state.qcReport.excel_open()) return true;
   const QString path = exe_dir() + kReportTemplate;
   if (!QFileInfo::exists(path)) {
     LogLine(QStringLiteral("Report template not found: ") + path);
     ShowMessage("Excel open Fail!!");
     return false;
   }
-  state.qcReport.excel_open = true;
   try {
-    state.qcReport.book = OpenTemplate(path.toStdString());
+    std::unique_ptr<Workbook> book = OpenTemplate(path.toStdString());
+    book->SelectSheet(1);
+    state.qcReport.book = std::move(book);
     state.qcSheet = 1;
     state.qcCells.clear();
-    state.qcReport.book->SelectSheet(1);
   } catch (const WorkbookError& error) {
-    // A failed open leaves no slot marked open for the next test to trip on.
-    state.qcReport = {};
+    // A failed open leaves the slot empty, not marked open for the next
+    // test to trip on.
     LogLine(QStringLiteral("Report template not opened: ") + QString::fromStdString(error.what()));
     ShowMessage("Excel open Fail!!");
     return false;
@@ -164,15 +164,13 @@ void WriteParameterSheet() {
 void SaveReport() {
   ReportsState& state = reportsState();
   const QString path = ReportPath(exe_dir(), FieldText(kWorkOrderField), state.Now());
-  if (!state.qcReport.excel_open) return;
-  state.qcReport.excel_open = false;
+  if (!state.qcReport.excel_open()) return;
   std::unique_ptr<Workbook> book = std::move(state.qcReport.book);
   try {
     // A finished report must not be lost to a missing folder.
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
       throw WorkbookError("cannot create the folder " + QFileInfo(path).absolutePath().toStdString());
     }
-    if (!book) throw WorkbookError("the report's engine is gone");
     const std::string saved = book->SaveAs(path.toStdString());
     book->Quit();
     LogLine(QStringLiteral("Report saved: ") + QString::fromStdString(saved));

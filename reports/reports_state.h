@@ -2,10 +2,10 @@
 // The workbooks' program-wide state. Each kind of workbook has its own
 // slot, so an inspection report never saves the monitor log's columns: the
 // inspection report (from the template), the echo data export and the
-// monitor log (its journal). `excel_open` says whether the slot's workbook
-// is open; it is set when an open begins and cleared by a successful save,
-// and by a failed open. Used on the user-interface thread only; tests call
-// Reset() to start again.
+// monitor log (its journal). A slot is open while it holds its workbook:
+// from a successful open until a successful save (the inspection report
+// lets go of its workbook as its save begins). Used on the user-interface
+// thread only; tests call Reset() to start again.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace tavro {
 
 struct WorkbookSlot {
   std::unique_ptr<Workbook> book;
-  bool excel_open = false;
+  bool excel_open() const { return book != nullptr; }
 };
 
 // One cell the inspection report holds, kept so that a report whose save
@@ -40,12 +40,10 @@ struct ReportsState {
 
   WorkbookSlot echoExport;
 
-  // The monitor log: its journal is its workbook.
+  // The monitor log: its journal is its workbook, open while it is here.
   std::unique_ptr<MonitorJournal> monitorJournal;
-  bool monitorOpen = false;
-  QString monitor_day;
+  QString monitor_day;  // empty until the log's first tick
   int16_t monitor_column = 0;
-  bool monitorTicked = false;
 
   // The local time of the stamps and of the monitor's day (a test clock in
   // tests).

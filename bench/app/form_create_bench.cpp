@@ -19,21 +19,19 @@
 
 #include "app/main_window/tform1.h"
 #include "app/shell/shell_state.h"
+#include "bench/support/figures.h"
+#include "bench/support/offscreen_window.h"
 #include "link/message_box.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
 
 namespace {
 
+using tavro::bench::Median;
+
 using namespace tavro;
 
 constexpr int kRuns = 20;
-
-double MedianMs(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  const size_t n = samples.size();
-  return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
-}
 
 // `setup` runs untimed before each timed `work`.
 double TimeMedian(const std::function<void()>& setup, const std::function<void()>& work) {
@@ -46,7 +44,7 @@ double TimeMedian(const std::function<void()>& setup, const std::function<void()
     samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     QCoreApplication::processEvents();
   }
-  return MedianMs(samples);
+  return Median(samples);
 }
 
 // As many stock widgets as the window's numbered controls and their parts:
@@ -74,14 +72,7 @@ void BuildPeer(QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  InstallFonts();
-  QTemporaryDir scratch;
-  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
-              scratch.filePath(QStringLiteral("style")));
-  SetExeDir(scratch.path());
-  SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+  tavro::bench::OffscreenBenchApp app(argc, argv);
 
   // Warm-up: the first build decodes the skin bitmaps once.
   {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
 #include "link/crc16.h"
 #include "link/message_box.h"
@@ -37,6 +38,9 @@
 #include "widgets/skin.h"
 
 namespace {
+
+using tavro::bench::Ms;
+using tavro::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -54,14 +58,6 @@ constexpr std::array<Request, 4> kPassRequests{{{tavro::reg::kMeasurementFirst, 
                                                 {tavro::reg::kConfigFirst, 64},
                                                 {tavro::reg::kConfigFirst + 64, 64},
                                                 {tavro::reg::kConfigFirst + 128, 6}}};
-
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 double CpuSeconds(int who) {
   rusage usage{};
@@ -101,10 +97,7 @@ bool ProbeAnswerTimes(const std::string& path, int runs, std::array<double, 4>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  QTemporaryDir exeDir;
-  tavro::bench::PrepareOffscreenWindow(exeDir);
+  tavro::bench::OffscreenBenchApp app(argc, argv);
 
   tavro::sim::SimulatedBench bench;
   const std::string path = bench.DevicePath(tavro::sim::Device::kTransmitter);

@@ -27,8 +27,8 @@
 #include "app/dispatch/operations.h"
 #include "app/main_window/tform1.h"
 #include "app/shell/shell_state.h"
+#include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
-#include "widgets/window_controls.h"
 #include "echo/echo_controls.h"
 #include "echo/echo_frames.h"
 #include "echo/echo_plot.h"
@@ -42,8 +42,12 @@
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/skin.h"
+#include "widgets/window_controls.h"
 
 namespace {
+
+using tavro::bench::Ms;
+using tavro::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -52,14 +56,6 @@ constexpr int kChunks = kSamples / 400;
 constexpr double kTimer2Ms = 500, kBeginMs = 500, kAnswerWaitMs = 500, kAfterChunkMs = 50;
 constexpr double kAcquisitionGoal = 1.02;
 constexpr double kPlotGoalMs = 100, kShiftGoalMs = 100, kThreeGoalMs = 250;
-
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 // Median time from a 400-sample request to the reply's last byte.
 double ProbeTransfer(const std::string& path, int runs) {
@@ -104,10 +100,7 @@ double UntilPainted(PaintCounter& counter, const std::function<void()>& change) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  QTemporaryDir exeDir;
-  tavro::bench::PrepareOffscreenWindow(exeDir);
+  tavro::bench::OffscreenBenchApp app(argc, argv);
 
   tavro::sim::SimulatedBench bench;
   const double transferBefore = ProbeTransfer(bench.DevicePath(tavro::sim::Device::kTransmitter), 11);

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/figures.h"
+#include "bench/support/offscreen_window.h"
 #include "hart/hart_state.h"
 #include "link/message_box.h"
 #include "sim/simulated_bench.h"
@@ -32,6 +34,9 @@
 #include "widgets/skin.h"
 
 namespace {
+
+using tavro::bench::Ms;
+using tavro::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -46,14 +51,6 @@ constexpr int kLiveChunks[] = {25, 25, 25, 3};
 constexpr double kRatioGoal = 1.03;
 constexpr double kStallGoalMs = 20.0;
 
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // One exchange: the reply's wire time and the read's end.
 double ReplyAndReadMs(int words) {
   const double reply = (kPreambles + 13 + 2 * words) * kCharacterMs;
@@ -63,16 +60,7 @@ double ReplyAndReadMs(int words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  tavro::InstallFonts();
-  tavro::SetMessageHandler([](const std::string& text) {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-  });
-  QTemporaryDir exeDir;
-  QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/style"),
-              exeDir.path() + QStringLiteral("/style"));
-  tavro::SetExeDir(exeDir.path() + QStringLiteral("/"));
+  tavro::bench::OffscreenBenchApp app(argc, argv);
 
   tavro::sim::BenchOptions options;
   options.paceReplies = true;

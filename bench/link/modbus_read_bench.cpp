@@ -8,21 +8,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/figures.h"
 #include "link/live_readings.h"
 #include "link/modbus_master.h"
 #include "scripted_peer.h"
 
 namespace {
 
+using tavro::bench::Ms;
+using tavro::bench::Median;
+
 using tavro::test::SteadyClock;
-
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 }  // namespace
 

@@ -30,10 +30,9 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
-#include "tests/support/window_access.h"
 #include "connection/control/link_objects.h"
-#include "widgets/window_controls.h"
 #include "link/crc16.h"
 #include "link/message_box.h"
 #include "link/serial_port.h"
@@ -41,26 +40,22 @@
 #include "procedures/procedure_state.h"
 #include "procedures/stage_settings.h"
 #include "sim/simulated_bench.h"
+#include "tests/support/window_access.h"
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/skin.h"
+#include "widgets/window_controls.h"
 
 namespace {
+
+using tavro::bench::Ms;
+using tavro::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kSilenceMs = 300.0;
 constexpr double kRatioGoal = 1.03;
 constexpr int kSettleMs = 300;
-
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 std::vector<uint8_t> ModbusRequest(uint8_t function, uint16_t reg, uint16_t value) {
   std::vector<uint8_t> frame{1, function, static_cast<uint8_t>(reg >> 8), static_cast<uint8_t>(reg & 0xFF),
@@ -98,10 +93,7 @@ struct LoggedLine {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  QTemporaryDir exeDir;
-  tavro::bench::PrepareOffscreenWindow(exeDir);
+  tavro::bench::OffscreenBenchApp app(argc, argv);
   tavro::SetProgressStep([] { tavro::StepProgressBar(); });
 
   tavro::sim::BenchOptions options;

@@ -29,30 +29,27 @@
 #include <vector>
 
 #include "app/main_window/tform1.h"
+#include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/transmitter_io.h"
 #include "echo/echo_state.h"
+#include "link/register_map.h"
 #include "reports/echo_export.h"
 #include "reports/monitor_journal.h"
 #include "reports/qc_report.h"
-#include "connection/control/link_objects.h"
-#include "connection/control/transmitter_io.h"
-#include "link/register_map.h"
-#include "sim/simulated_bench.h"
 #include "reports/reports_state.h"
+#include "sim/simulated_bench.h"
 #include "widgets/window_controls.h"
 
 namespace {
 
+using tavro::bench::Ms;
+using tavro::bench::Median;
+
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kSamples = 4000;
 constexpr int kRuns = 9;
-
-double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 long PeakRssKb() {
   rusage usage{};
@@ -179,12 +176,9 @@ void FinishReportFigures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir exeDir;
-  tavro::bench::PrepareOffscreenWindow(exeDir);
-  MonitorDayFigures(exeDir);  // first, so that the window's memory is not in its peak
-  ExportFigures(exeDir);
+  tavro::bench::OffscreenBenchApp app(argc, argv);
+  MonitorDayFigures(app.exeDir);  // first, so that the window's memory is not in its peak
+  ExportFigures(app.exeDir);
   FinishReportFigures();
   return 0;
 }

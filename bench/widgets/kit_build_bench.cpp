@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/figures.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
 #include "widgets/vx_background.h"
@@ -28,15 +29,12 @@
 
 namespace {
 
+using tavro::bench::Median;
+
 using namespace tavro;
 
 constexpr int kRuns = 20;
 constexpr int kFields = 86, kChoices = 20, kButtons = 23;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
 
 double BuildKit() {
   QElapsedTimer timer;

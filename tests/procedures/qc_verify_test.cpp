@@ -129,7 +129,7 @@ TEST_F(QcVerifyTest, FivePointPlanPassesAndFillsTheReport) {
   EXPECT_EQ(report->savedAs, std::vector<std::string>{path});
   EXPECT_TRUE(report->quit);
   EXPECT_TRUE(lines.contains("Report saved: " + QString::fromStdString(path)));
-  EXPECT_FALSE(reportsState().qcReport.excel_open);
+  EXPECT_FALSE(reportsState().qcReport.excel_open());
 
   // First sheet: the heading fields, the points as the log shows them.
   EXPECT_EQ(Cell(1, 3, 3), CellValue(std::string("TDR-200")));
@@ -228,7 +228,7 @@ TEST_F(QcVerifyTest, AFailedOpenMeasuresNothingAndClearsTheSlot) {
   EXPECT_TRUE(Moves().isEmpty());
   EXPECT_TRUE(LogHas("Report template not opened: soffice not found"));
   EXPECT_TRUE(LogHas("=======測試結束!!======="));
-  EXPECT_FALSE(reportsState().qcReport.excel_open);
+  EXPECT_FALSE(reportsState().qcReport.excel_open());
   EXPECT_FALSE(procedureState().meter_port.IsOpen() && ButtonCaption(10) != "Verify");
 
   messages->messages.clear();
@@ -252,7 +252,7 @@ TEST_F(QcVerifyTest, StopClickEndsWithRunStopAndTheNextTestGoesOn) {
   EXPECT_EQ(ButtonCaption(10), "Verify");
   EXPECT_FALSE(procedureState().meter_port.IsOpen());
   EXPECT_TRUE(report->savedAs.empty());
-  EXPECT_TRUE(reportsState().qcReport.excel_open);
+  EXPECT_TRUE(reportsState().qcReport.excel_open());
 
   ClearLog();
   ClickButton(10);
@@ -272,7 +272,7 @@ TEST_F(QcVerifyTest, AFailedSaveKeepsTheMeasurementsInAFallback) {
   EXPECT_TRUE(QFileInfo::exists(fallback));
   EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
   EXPECT_EQ(FieldText(69), "PASS");
-  EXPECT_FALSE(reportsState().qcReport.excel_open);
+  EXPECT_FALSE(reportsState().qcReport.excel_open());
 }
 
 // The monitor log's workbook is its own: a QC test while it is open saves

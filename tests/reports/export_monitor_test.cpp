@@ -73,7 +73,7 @@ TEST_F(WorkbookBenchTest, ExportWritesTheThreeWindowsAsColumns) {
   ExpectCells(cells, expected);
   EXPECT_TRUE(LogLines().contains("Workbook saved: " + path));
   EXPECT_EQ(EchoButtonsEnabled(), kAllEnabled);
-  EXPECT_FALSE(reportsState().echoExport.excel_open);
+  EXPECT_FALSE(reportsState().echoExport.excel_open());
   EXPECT_TRUE(messages->messages.empty());
 }
 
@@ -111,13 +111,13 @@ TEST_F(WorkbookBenchTest, AnUnwritableExportFolderLosesNothing) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"建立資料夾錯誤"});
   // The workbook stays open with its cells; the next save, once the folder
   // can be made, writes them.
-  EXPECT_TRUE(reportsState().echoExport.excel_open);
+  EXPECT_TRUE(reportsState().echoExport.excel_open());
   ASSERT_TRUE(QFile::remove(ExportFolder().chopped(1)));
   messages->messages.clear();
   ClickExcelSave(*form);
   EXPECT_TRUE(messages->messages.empty());
   EXPECT_EQ(Workbooks(), QStringList{"TEMP_20190611 18_00_00.xlsx"});
-  EXPECT_FALSE(reportsState().echoExport.excel_open);
+  EXPECT_FALSE(reportsState().echoExport.excel_open());
 }
 
 // --- The monitor log ------------------------------------------------------
