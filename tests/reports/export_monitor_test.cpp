@@ -120,6 +120,18 @@ TEST_F(WorkbookBenchTest, AnUnwritableExportFolderLosesNothing) {
   EXPECT_FALSE(reportsState().echoExport.excel_open());
 }
 
+// A monitor log that cannot open its journal says so and leaves the other
+// slots as they are.
+TEST_F(WorkbookBenchTest, AFailedMonitorOpenLeavesTheExportAlone) {
+  OpenExportWorkbook(ExportKind::kEchoData);
+  ASSERT_TRUE(QFile(ExportFolder().chopped(1)).open(QIODevice::WriteOnly));  // a file where the folder goes
+  OpenExportWorkbook(ExportKind::kMonitorLog);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"目錄下找不到 .xls檔案"});
+  EXPECT_FALSE(ExportWorkbookOpen(ExportKind::kMonitorLog));
+  EXPECT_TRUE(ExportWorkbookOpen(ExportKind::kEchoData));
+  EXPECT_NE(reportsState().echoExport.book, nullptr);
+}
+
 // --- The monitor log ------------------------------------------------------
 
 class MonitorLogTest : public WorkbookBenchTest {
