@@ -2,6 +2,9 @@
 // What can go wrong with one device, as tests and the demo inject it. All
 // off by default. "Silent" devices do not even hear: their state does not
 // change; the reply faults alter a reply that was computed normally.
+#include <cstdint>
+#include <vector>
+
 namespace tavro::sim {
 
 struct Faults {
@@ -24,6 +27,9 @@ struct Faults {
   // Modbus reads are answered with this many registers more (fewer when
   // negative, at least one) than asked, byte count and CRC to match.
   int extraRegisters = 0;
+  // Modbus writes (06, 16) that touch any of these registers are refused
+  // with exception 04 and change nothing; everything else is answered.
+  std::vector<uint16_t> refusedWrites = {};
 };
 
 }  // namespace tavro::sim

@@ -60,6 +60,19 @@ FrameScan ScanRtuRequest(std::span<const uint8_t> pending) {
   return CrcMatches(pending.first(length)) ? FrameScan::Frame(length) : FrameScan::Skip(1);
 }
 
+std::optional<std::vector<uint8_t>> RefuseWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
+                                                const std::vector<uint16_t>& refused) {
+  if (refused.empty() || frame.size() < 8 || frame[0] != ownAddress) return std::nullopt;
+  const uint8_t function = frame[1];
+  if (function != kWriteOne && function != kWriteMany) return std::nullopt;
+  const uint16_t first = Be16(frame, 2);
+  const uint16_t count = function == kWriteOne ? 1 : Be16(frame, 4);
+  for (uint16_t reg : refused) {
+    if (reg >= first && reg - first < count) return Exception(ownAddress, function, kDeviceFailure);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::vector<uint8_t>> AnswerRtuRequest(std::span<const uint8_t> frame,
                                                      uint8_t ownAddress, RegisterBank& bank,
                                                      bool exceptionFault) {

@@ -23,6 +23,11 @@ std::optional<std::vector<uint8_t>> AnswerRtuRequest(std::span<const uint8_t> fr
                                                      uint8_t ownAddress, RegisterBank& bank,
                                                      bool exceptionFault);
 
+// Exception 04 for a write (06 or 16) to us that touches one of `refused`;
+// nothing for any other frame.
+std::optional<std::vector<uint8_t>> RefuseWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
+                                                const std::vector<uint16_t>& refused);
+
 // Appends the CRC (low byte first).
 void AppendCrc(std::vector<uint8_t>& frame);
 bool CrcMatches(std::span<const uint8_t> frame);

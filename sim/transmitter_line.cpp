@@ -71,6 +71,7 @@ std::optional<Reply> TransmitterLine::Handle(std::span<const uint8_t> frame, con
     if (!bytes) return std::nullopt;
     return Reply{std::move(*bytes), {}, {}};
   }
+  if (auto refused = RefuseWrite(frame, address, faults.refusedWrites)) return Reply{std::move(*refused), {}, {}};
   if (faults.extraRegisters != 0 && frame.size() == 8 && frame[1] == kReadHolding) {
     // Answered as if the request had asked for another count.
     std::vector<uint8_t> asked(frame.begin(), frame.begin() + 6);
