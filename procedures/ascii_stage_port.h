@@ -11,8 +11,9 @@ namespace tavro {
 
 class AsciiStagePort : public SerialPort {
  public:
-  // Writes the command and its carriage return; a failure is not reported.
-  void Send(std::string_view command);
+  // Writes the command and its carriage return; true when all of it went
+  // out (the controller never confirms).
+  bool Send(std::string_view command);
 
   uint32_t count = 0;  // bytes written by the last Send
   std::array<char, 256> buffer{};

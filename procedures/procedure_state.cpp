@@ -13,6 +13,8 @@ void ProcedureState::Reset() {
   autotest_ticks = 0;
   autotest_due = 0;
   autotest_started = false;
+  if (autotest_timer) autotest_timer->stop();
+  autotest_timer = nullptr;
   meter_port.count = 0;
   meter_port.mode = 0;
   calib_positions = {};

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include <QPointer>
+#include <QTimer>
+
 #include "link/modbus_master.h"
 #include "procedures/ascii_stage_port.h"
 #include "procedures/meter_port.h"
@@ -24,6 +27,7 @@ struct ProcedureState {
   int32_t autotest_ticks = 0;
   int32_t autotest_due = 0;
   bool autotest_started = false;
+  QPointer<QTimer> autotest_timer;  // the window's Timer4 once a run has started
 
   MeterPort meter_port;
 

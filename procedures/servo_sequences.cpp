@@ -24,21 +24,22 @@ bool DriveSetUp(ModbusMaster& port, uint8_t slave) {
 
 }  // namespace
 
-void Move6m(ModbusMaster& port, TargetWords target, uint16_t speed) {
-  if (port.WriteRegister(kServoSlave, kTargetHigh, target.high) &&
-      port.WriteRegister(kServoSlave, kTargetLow, target.low)) {
-    port.WriteRegister(kServoSlave, kSpeed, speed);
-  }
-  port.WriteRegister(kServoSlave, kControl, kServoOn);
-  port.WriteRegister(kServoSlave, kControl, kStartMove);
+bool Move6m(ModbusMaster& port, TargetWords target, uint16_t speed) {
+  bool sent = port.WriteRegister(kServoSlave, kTargetHigh, target.high) != 0 &&
+              port.WriteRegister(kServoSlave, kTargetLow, target.low) != 0 &&
+              port.WriteRegister(kServoSlave, kSpeed, speed) != 0;
+  sent = port.WriteRegister(kServoSlave, kControl, kServoOn) != 0 && sent;
+  sent = port.WriteRegister(kServoSlave, kControl, kStartMove) != 0 && sent;
+  return sent;
 }
 
-void Move4m(ModbusMaster& port, uint8_t slave, TargetWords target, uint16_t speed) {
-  port.WriteRegister(slave, kTargetHigh, target.high);
-  port.WriteRegister(slave, kTargetLow, target.low);
-  port.WriteRegister(slave, kSpeed, speed);
-  port.WriteRegister(slave, kControl, kServoOn);
-  port.WriteRegister(slave, kControl, kStartMove);
+bool Move4m(ModbusMaster& port, uint8_t slave, TargetWords target, uint16_t speed) {
+  bool sent = true;
+  for (auto [reg, value] : {std::pair<uint16_t, uint16_t>{kTargetHigh, target.high}, {kTargetLow, target.low},
+                            {kSpeed, speed}, {kControl, kServoOn}, {kControl, kStartMove}}) {
+    sent = port.WriteRegister(slave, reg, value) != 0 && sent;
+  }
+  return sent;
 }
 
 void Home6m(ModbusMaster& port) {

@@ -12,8 +12,11 @@ namespace tavro {
 
 inline constexpr uint8_t kServoSlave = 1;
 
-void Move6m(ModbusMaster& port, TargetWords target, uint16_t speed);
-void Move4m(ModbusMaster& port, uint8_t slave, TargetWords target, uint16_t speed);
+// True when every write of the move was answered: only then is the table
+// known to be on its way to the target (a start command after a lost
+// target write sends it to the previous one).
+bool Move6m(ModbusMaster& port, TargetWords target, uint16_t speed);
+bool Move4m(ModbusMaster& port, uint8_t slave, TargetWords target, uint16_t speed);
 void Home6m(ModbusMaster& port);
 void Home4m(ModbusMaster& port, uint8_t slave);
 // Servo off; written before the 6 m drive's port is closed.

@@ -6,10 +6,13 @@
 #include "link/message_box.h"
 #include "link/clock.h"
 #include "widgets/conversion.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
 #include "procedures/servo_sequences.h"
+#include "procedures/stage_reach.h"
 #include "procedures/stage_settings.h"
+#include "procedures/stepped_run.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -41,16 +44,18 @@ bool PortOpen(StageKind kind) {
   return state.stage_port_6m.IsOpen();
 }
 
-void Move6mTo(int32_t relative, uint16_t speed) {
-  Move6m(procedureState().stage_port_6m, TargetWords6m(relative), speed);
+bool AnyPortOpen() { return PortOpen(StageKind::k6m) || PortOpen(StageKind::k4m) || PortOpen(StageKind::k2m); }
+
+bool Move6mTo(int32_t relative, uint16_t speed) {
+  return Move6m(procedureState().stage_port_6m, TargetWords6m(relative), speed);
 }
 
-void Move4mTo(int32_t relative, uint16_t speed) {
+bool Move4mTo(int32_t relative, uint16_t speed) {
   ProcedureState& state = procedureState();
-  Move4m(state.stage_port_4m, state.drive_slave, TargetWords4m(relative), speed);
+  return Move4m(state.stage_port_4m, state.drive_slave, TargetWords4m(relative), speed);
 }
 
-void Move2mTo(int32_t relative) { procedureState().stage_port_2m.Send(AsciiMoveCommand(StepsFor2m(relative))); }
+bool Move2mTo(int32_t relative) { return procedureState().stage_port_2m.Send(AsciiMoveCommand(StepsFor2m(relative))); }
 
 void InitialiseAscii() {
   AsciiStagePort& port = procedureState().stage_port_2m;
@@ -73,6 +78,22 @@ void EnableStageButtons(bool enabled) {
   for (int k = 0; k <= 5; ++k) EnableButton(k, enabled);
 }
 
+// False, after the message, when a procedure measures at the table's
+// position: the table must stay where it is.
+bool TableFree() {
+  if (!ProcedureRunning()) return true;
+  ShowMessage(kStageBusyMessage);
+  return false;
+}
+
+// False, after the message, for a table position out of the table's reach.
+bool Reachable(int32_t position, int32_t relative) {
+  const StageSettings& settings = stageSettings();
+  if (WithinTravel(relative, settings.travel_limit)) return true;
+  ShowMessage(OutOfTravelMessage(position, settings.motor_offset, settings.travel_limit));
+  return false;
+}
+
 }  // namespace
 
 StageKind SelectedStageKind() { return StageKindFromSelection(ChoiceIndex(kTableTypeChoice)); }
@@ -81,6 +102,7 @@ void StageConnect() {
   ProcedureState& state = procedureState();
   const StageKind kind = SelectedStageKind();
   if (PortOpen(kind)) {
+    StopSteppedRun(QStringLiteral("the Motor Port closed"));
     switch (kind) {
       case StageKind::k6m:
         ServoOff6m(state.stage_port_6m);
@@ -107,9 +129,13 @@ void StageConnect() {
   Initialise(kind);
 }
 
-void StageInitial() { Initialise(SelectedStageKind()); }
+void StageInitial() {
+  if (!TableFree()) return;
+  Initialise(SelectedStageKind());
+}
 
 void StageOrigin() {
+  if (!TableFree()) return;
   ProcedureState& state = procedureState();
   switch (SelectedStageKind()) {
     case StageKind::k6m: Home6m(state.stage_port_6m); break;
@@ -130,9 +156,11 @@ void StageMoveTo() {
     ShowMessage("超過可移動距離,請重新輸入");
     return;
   }
-  const int32_t relative = StrToInt(text) - stageSettings().motor_offset;
+  const int32_t position = StrToInt(text);
+  const int32_t relative = position - stageSettings().motor_offset;
   const StageKind kind = SelectedStageKind();
   if (!PortOpen(kind)) return;
+  if (!TableFree() || !Reachable(position, relative)) return;
   switch (kind) {
     case StageKind::k6m: Move6mTo(relative, speed); break;
     case StageKind::k4m: Move4mTo(relative, kMoveToSpeed4m); break;
@@ -140,35 +168,62 @@ void StageMoveTo() {
   }
 }
 
-void MoveTarget(int32_t position) {
+bool MoveTarget(int32_t position) {
   LogLine(QStringLiteral("Move to %1mm").arg(position));
   const int32_t relative = position - stageSettings().motor_offset;
-  switch (SelectedStageKind()) {
-    case StageKind::k4m: Move4mTo(relative, kCalibrationSpeed4m); break;
-    case StageKind::k2m: Move2mTo(relative); break;
-    case StageKind::k6m: Move6mTo(relative, kCalibrationSpeed6m); break;
+  if (!Reachable(position, relative)) return false;
+  const StageKind kind = SelectedStageKind();
+  if (!PortOpen(kind)) {
+    ShowMessage("Motor Port is not connected: the table cannot move");
+    return false;
   }
+  bool sent = false;
+  switch (kind) {
+    case StageKind::k4m: sent = Move4mTo(relative, kCalibrationSpeed4m); break;
+    case StageKind::k2m: sent = Move2mTo(relative); break;
+    case StageKind::k6m: sent = Move6mTo(relative, kCalibrationSpeed6m); break;
+  }
+  if (!sent) {
+    ShowMessage(QStringLiteral("The move to %1 mm was not sent: the stage did not answer").arg(position).toStdString());
+  }
+  return sent;
 }
 
 void StageAutoTest(QTimer& timer4) {
+  if (!TableFree()) return;
   const int32_t low = FieldInt(kLowPointField);
+  const int32_t relative = low - stageSettings().motor_offset;
   switch (SelectedStageKind()) {
     case StageKind::k4m: Move4mTo(0, kMoveToSpeed4m); return;
     case StageKind::k2m: procedureState().stage_port_2m.Send(AsciiMoveCommand(0)); return;
     case StageKind::k6m: break;
   }
+  if (!Reachable(low, relative)) return;
   ProcedureState& state = procedureState();
   state.autotest_ticks = 0;
   state.autotest_started = false;
-  Move6mTo(low - stageSettings().motor_offset, kAutoTestStartSpeed);
-  timer4.start();
+  Move6mTo(relative, kAutoTestStartSpeed);
+  StartSteppedRun(timer4);
 }
 
 void Timer4Timer(QTimer& timer4) {
   ProcedureState& state = procedureState();
-  const int32_t delay = FieldInt(kDelayTimeField);
-  const int32_t low = FieldInt(kLowPointField);
-  const int32_t high = FieldInt(kHighPointField);
+  // A procedure that measures owns the table; starting one ends the run,
+  // this catches a run that got going again under it.
+  if (ProcedureRunning()) {
+    StopSteppedRun(QStringLiteral("a calibration or QC test is running"));
+    return;
+  }
+  int32_t delay = 0, low = 0, high = 0;
+  try {
+    delay = FieldInt(kDelayTimeField);
+    low = FieldInt(kLowPointField);
+    high = FieldInt(kHighPointField);
+  } catch (...) {
+    // Once: the next tick would raise the same error again.
+    StopSteppedRun(QStringLiteral("a field does not convert"));
+    throw;
+  }
   if (!state.autotest_started) {
     state.autotest_target = low - stageSettings().motor_offset;
     state.autotest_started = true;
@@ -180,14 +235,33 @@ void Timer4Timer(QTimer& timer4) {
   }
   if (state.autotest_due != 1 || !state.stage_port_6m.IsOpen()) return;
   state.autotest_due = 0;
-  state.autotest_target += FieldInt(kMoveToField);
+  int32_t step = 0;
+  try {
+    step = FieldInt(kMoveToField);
+  } catch (...) {
+    StopSteppedRun(QStringLiteral("a field does not convert"));
+    throw;
+  }
+  state.autotest_target += step;
   if (high - stageSettings().motor_offset > state.autotest_target) {
+    if (!WithinTravel(state.autotest_target, stageSettings().travel_limit)) {
+      StopSteppedRun(QStringLiteral("the next step is out of the table's reach"));
+      return;
+    }
     Move6mTo(state.autotest_target, kStepSpeed);
   } else {
+    StopSteppedRun(QString());
     timer4.stop();
     // The run ends at the Low Point value itself, no offset taken off.
-    Move6mTo(low, kStepSpeed);
+    if (WithinTravel(low, stageSettings().travel_limit)) Move6mTo(low, kStepSpeed);
   }
+}
+
+void ShowStageState() {
+  if (!AnyPortOpen()) return;
+  EnableStageButtons(true);
+  SetButtonCaption(kConnectButton, QStringLiteral("Stop"));
+  ShowSteppedRun();
 }
 
 }  // namespace tavro

@@ -72,6 +72,9 @@ struct Operations {
   // Run when the window is built: clears the link state that keeps a live
   // monitor running.
   Operation reset_link_state;
+  // Run when the window is built: the controls show the instruments that
+  // are still connected (a rebuild for the engineering layout keeps them).
+  Operation show_procedure_state;
 };
 
 // The operations of this build of the tool.

@@ -54,6 +54,7 @@ Operations WiredOperations() {
   ops.stage_auto_test = StageAutoTest;
   ops.stage_move_to = StageMoveTo;
   ops.timer4_tick = Timer4Timer;
+  ops.show_procedure_state = ShowStageState;
   ops.two_point_calibration = TwoPointCalibration;
   ops.write_calibration_point = WriteCalibrationPoint;
   ops.clear_calibration_table = ClearCalibrationTable;

@@ -175,6 +175,7 @@ void TForm1::FormCreate() {
   SetStartValues(build);
 
   if (operations().reset_link_state) operations().reset_link_state();
+  if (operations().show_procedure_state) operations().show_procedure_state();
 
   ApplyLayoutVisibility(build, engineering);
   if (isVisible()) ShowNewChildren(this);

@@ -7,7 +7,9 @@
 
 #include "app/dispatch/dispatcher.h"
 #include "widgets/window_controls.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/procedure_state.h"
+#include "procedures/stage_operations.h"
 #include "tests/procedures/procedure_fixture.h"
 #include "widgets/main_window_handles.h"
 
@@ -139,6 +141,123 @@ TEST_F(Stage6mTest, SteppedRunFromLowToHighPoint) {
   }
   EXPECT_EQ(Pairs(DriveWrites()), expected);
 }
+
+// Processes events for `ms`, as the window does while nothing else runs.
+void RunEventsFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// "Stop" ends the stepped run with the port: a "Connect" after it, with a
+// step long due, moves nothing. The button shows the run while it goes.
+TEST_F(Stage6mTest, TheSteppedRunEndsWhenThePortCloses) {
+  ClickButton(2);
+  SetFieldText(55, "1000");
+  SetFieldText(56, "5000");
+  SetFieldText(57, "0");  // a step every tick
+  SetFieldText(58, "100");
+  ClickButton(3);
+  EXPECT_EQ(ButtonCaption(3), "Stepping...");
+  EXPECT_TRUE(LogHas("Auto Test Start"));
+  ClickButton(2);
+  EXPECT_FALSE(form->Timer4.isActive());
+  EXPECT_EQ(ButtonCaption(3), "Auto Test");
+  EXPECT_TRUE(LogHas("Auto Test Stop: the Motor Port closed"));
+  RunEventsFor(1200);
+  ClickButton(2);
+  bench->servoDrive()->ClearWrites();
+  RunEventsFor(2500);
+  EXPECT_TRUE(DriveWrites().empty());
+  EXPECT_FALSE(form->Timer4.isActive());
+}
+
+// A field that does not convert in a tick: its message once, and the run
+// ends instead of raising it again every second.
+TEST_F(Stage6mTest, AFieldThatDoesNotConvertEndsTheSteppedRunOnce) {
+  ClickButton(2);
+  SetFieldText(55, "1000");
+  SetFieldText(56, "5000");
+  SetFieldText(57, "0");
+  SetFieldText(58, "100");
+  ClickButton(3);
+  SetFieldText(56, "");
+  RunEventsFor(3000);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"'' is not a valid integer value"});
+  EXPECT_FALSE(form->Timer4.isActive());
+  EXPECT_EQ(ButtonCaption(3), "Auto Test");
+  EXPECT_TRUE(LogHas("Auto Test Stop: a field does not convert"));
+}
+
+// Rebuilding the window (the engineering layout unlocked) keeps showing
+// the table that is connected: its buttons enabled, "Stop" to close it.
+TEST_F(Stage6mTest, ARebuiltWindowShowsTheConnectedTable) {
+  ClickButton(2);
+  form->FormDestroy();
+  form->FormCreate();
+  EXPECT_EQ(ButtonCaption(2), "Stop");
+  EXPECT_TRUE(StageButtonsEnabled(true));
+  ClickButton(2);
+  EXPECT_FALSE(procedureState().stage_port_6m.IsOpen());
+  EXPECT_EQ(ButtonCaption(2), "Connect");
+}
+
+// While a procedure measures, the buttons that move the table refuse.
+TEST_F(Stage6mTest, TheTableStaysPutUnderARunningProcedure) {
+  ClickButton(2);
+  bench->servoDrive()->ClearWrites();
+  SetButtonCaption(10, "TESTING.");
+  SetFieldText(58, "1225");
+  for (int button : {0, 1, 3, 4}) ClickButton(button);
+  EXPECT_TRUE(DriveWrites().empty());
+  EXPECT_EQ(messages->messages, std::vector<std::string>(4, kStageBusyMessage));
+  EXPECT_FALSE(form->Timer4.isActive());
+  SetButtonCaption(10, "Verify");
+}
+
+// A target below the motor offset, or past the table's travel, is refused
+// on every table before anything is sent ("Move To" 0 with the offset 225
+// would send 6328.6 mm to the 4 m table).
+class StageReachTest : public StageTest, public ::testing::WithParamInterface<sim::StageKind> {
+ protected:
+  StageReachTest() { options.stageKind = GetParam(); }
+  size_t Sent() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return bench->servoDrive() != nullptr ? DriveWrites().size() : bench->asciiStage()->Commands().size();
+  }
+  void ClearSent() {
+    if (bench->servoDrive() != nullptr) bench->servoDrive()->ClearWrites();
+    else bench->asciiStage()->ClearCommands();
+  }
+};
+
+TEST_P(StageReachTest, TargetsOutOfReachAreRefusedBeforeAnythingIsSent) {
+  ClickButton(2);  // Motor Offset 225
+  ClearSent();
+  for (const char* target : {"0", "224"}) {
+    messages->messages.clear();
+    SetFieldText(58, target);
+    ClickButton(4);
+    ASSERT_EQ(messages->messages.size(), 1u) << target;
+    EXPECT_EQ(messages->messages[0].rfind("Target " + std::string(target) + " mm is out of the table's reach", 0), 0u)
+        << messages->messages[0];
+    EXPECT_EQ(Sent(), 0u) << target;
+  }
+  // The move of a procedure: refused, with its message.
+  messages->messages.clear();
+  EXPECT_FALSE(MoveTarget(100));
+  EXPECT_EQ(messages->messages.size(), 1u);
+  EXPECT_EQ(Sent(), 0u);
+  // At the offset itself the table goes to its zero.
+  SetFieldText(58, "225");
+  ClickButton(4);
+  EXPECT_GT(Sent(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, StageReachTest,
+                         ::testing::Values(sim::StageKind::k6m, sim::StageKind::k4m, sim::StageKind::k2m));
 
 class Stage4mTest : public StageTest {
  protected:
