@@ -7,6 +7,7 @@
 #include "link/wait.h"
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
+#include "procedures/stepped_run.h"
 #include "procedures/table_fault.h"
 #include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
@@ -72,6 +73,7 @@ void WriteCalibrationPoint() {
       ShowMessage("Table slot must be 0 to 19!\n");
       return;
     }
+    StopSteppedRun(QStringLiteral("a calibration started"));
     const PeakMedian peak = ReadPeakMedian(100, QStringLiteral("Average Peak="), [] { return ShutdownRequested(); });
     if (peak.outcome != PeakOutcome::kDone) {
       if (peak.outcome == PeakOutcome::kStopped) LogLine(QStringLiteral("Run Stop"));

@@ -4,15 +4,19 @@
 #include "link/register_map.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
+#include "procedures/checked_writes.h"
 #include "procedures/current_cal_states.h"
 #include "procedures/dac_step.h"
 #include "procedures/log_number.h"
 #include "procedures/meter_procedure.h"
 #include "procedures/meter_reading.h"
 #include "procedures/one_button_chain.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
 #include "procedures/qc_verify.h"
+#include "procedures/run_guard.h"
+#include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
 
@@ -29,13 +33,42 @@ const QString kCalibration = QStringLiteral("Calibration");
 
 bool Stopped() { return ButtonCaption(kCalibrationButton) == kCalibration || ShutdownRequested(); }
 
-void SetCalibrationMode(uint16_t value) {
-  for (uint16_t k = 0; k < 3; ++k) WriteWord(static_cast<uint16_t>(reg::currentCalMode + k), value);
+// False, after a message naming the register (or "Run Stop" when the
+// operator's stop closed the meter and the link), when a write stayed
+// unanswered: an output that was never forced, or a calibration never left
+// or saved, must not be reported as calibrated.
+bool Written(bool written, uint16_t reg, const char* what, const char* consequence) {
+  if (written) return true;
+  if (Stopped()) {
+    LogLine(QStringLiteral("Run Stop"));
+  } else {
+    ShowNotWritten(reg, QString::fromLatin1(what), QString::fromLatin1(consequence));
+  }
+  return false;
 }
 
-void ForceCurrent(float milliamperes) {
-  WriteFloat(reg::forcedCurrent, milliamperes);
-  WriteFloat(kForcedCurrent2, milliamperes);
+bool SetCalibrationMode(uint16_t value, const char* consequence) {
+  for (uint16_t k = 0; k < 3; ++k) {
+    const auto reg = static_cast<uint16_t>(reg::currentCalMode + k);
+    if (!Written(WriteWordChecked(reg, value), reg, "calibration mode", consequence)) return false;
+  }
+  return true;
+}
+
+bool ForceCurrent(float milliamperes) {
+  const char* consequence = "the output was not forced, the current calibration ended";
+  return Written(WriteFloatChecked(reg::forcedCurrent, milliamperes), reg::forcedCurrent, "forced current",
+                 consequence) &&
+         Written(WriteFloatChecked(kForcedCurrent2, milliamperes), kForcedCurrent2, "forced current", consequence);
+}
+
+// Leaves calibration mode and commits the DAC values.
+bool Finish() {
+  if (!SetCalibrationMode(0, "the transmitter is still in calibration mode")) return false;
+  for (uint16_t flag : {reg::commitFlag1, reg::commitFlag0}) {
+    if (!Written(WriteWordChecked(flag, 1), flag, "commit", "the calibrated DAC values are not saved")) return false;
+  }
+  return true;
 }
 
 // One correction at `target`: the band DacStep gave, or -1 when the DAC
@@ -60,16 +93,26 @@ int Trim(uint16_t dacRegister, float target, float reading) {
 }  // namespace
 
 void CurrentCalibration() {
+  if (StillEnding(kCalibrationButton, kCalibration)) return;
   if (!StartMeterProcedure(kCalibrationButton, kCalibration, "Device is not Connected!\n")) return;
+  const ActiveRun run(kCalibrationButton);
   MeterPort& meter = procedureState().meter_port;
+  StopSteppedRun(QStringLiteral("a calibration started"));
   MeterSetupCurrent(meter);
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
-  if (RunCurrentCalibration()) {
+  const auto closeMeter = [] {
+    MeterPort& port = procedureState().meter_port;
+    if (port.IsOpen()) port.Close();
+  };
+  if (RestoringCaptionOnError(kCalibrationButton, kCalibration, closeMeter, RunCurrentCalibration)) {
     SetButtonCaption(kCalibrationButton, kCalibration);
     if (OneButtonRunActive()) QcVerify();
   } else {
     SetButtonCaption(kCalibrationButton, kCalibration);
     LogLine(QStringLiteral("    =====current  calibration  ERROR!!!!!====="));
+    // The next run opens the meter again from "HP Port", which the
+    // operator may have corrected meanwhile.
+    closeMeter();
   }
 }
 
@@ -97,22 +140,22 @@ bool RunCurrentCalibration() {
     }
     int band = 0;
     switch (calState) {
-      case CurrentCalState::kEnterCalMode: SetCalibrationMode(1); break;
+      case CurrentCalState::kEnterCalMode:
+        if (!SetCalibrationMode(1, "the output cannot be forced, the current calibration ended")) return false;
+        break;
       case CurrentCalState::kForce4mA:
         LogLine(QStringLiteral("==>current  calibration  START!!!"));
         LogLine(QStringLiteral("==>calibration 4mA output"));
-        ForceCurrent(4.0f);
+        if (!ForceCurrent(4.0f)) return false;
         break;
       case CurrentCalState::kTrim4mA: band = Trim(dac.at4mA, 4.0f, reading); break;
       case CurrentCalState::kForce20mA:
         LogLine(QStringLiteral("==>calibration 20mA output"));
-        ForceCurrent(20.0f);
+        if (!ForceCurrent(20.0f)) return false;
         break;
       case CurrentCalState::kTrim20mA: band = Trim(dac.at20mA, 20.0f, reading); break;
       case CurrentCalState::kFinish:
-        SetCalibrationMode(0);
-        WriteWord(reg::commitFlag1, 1);
-        WriteWord(reg::commitFlag0, 1);
+        if (!Finish()) return false;
         LogLine(QStringLiteral("==>current  calibration  Finish!!!!"));
         return true;
     }

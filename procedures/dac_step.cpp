@@ -1,5 +1,6 @@
 #include "procedures/dac_step.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavro {
@@ -18,8 +19,11 @@ int DacStep(float accuracy, float target, float measured, uint16_t& dac) {
       break;
     }
   }
-  const uint16_t step = dac_steps[static_cast<size_t>(band)];
-  dac = static_cast<uint16_t>(magnitude > target ? dac - step : dac + step);
+  // Held at the ends of the DAC's range: a step across 0 or 65535 would
+  // wrap to the other end and drive the output to its opposite extreme.
+  const int32_t step = dac_steps[static_cast<size_t>(band)];
+  const int32_t moved = magnitude > target ? dac - step : dac + step;
+  dac = static_cast<uint16_t>(std::clamp<int32_t>(moved, 0, 0xFFFF));
   return band;
 }
 

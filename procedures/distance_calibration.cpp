@@ -7,12 +7,16 @@
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "procedures/calibration_table.h"
+#include "procedures/checked_writes.h"
 #include "procedures/current_calibration.h"
 #include "procedures/one_button_chain.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
+#include "procedures/run_guard.h"
 #include "procedures/stage_operations.h"
+#include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
 #include "procedures/two_point_calibration.h"
 #include "procedures/two_point_result.h"
@@ -60,6 +64,18 @@ bool WriteAndVerify(int entry, uint16_t count, uint16_t distance) {
   return countRead && distanceRead && countBack == count && distanceBack == distance;
 }
 
+// One commit flag of the table; a stop closed the link, anything else
+// leaves the table unsaved and says so.
+bool Commit(uint16_t flag) {
+  if (WriteWordChecked(flag, 1)) return true;
+  if (Stopped()) {
+    LogLine(kRunStop);
+  } else {
+    ShowNotWritten(flag, QStringLiteral("commit"), QStringLiteral("the calibration table is not saved in the transmitter"));
+  }
+  return false;
+}
+
 // The one-button run's second pass: the two reference points.
 bool SecondPass(int32_t high) {
   ProcedureState& state = procedureState();
@@ -77,8 +93,10 @@ bool SecondPass(int32_t high) {
     LogLine(QStringLiteral("二次校正錯誤!!"));
     return false;
   }
-  WriteTwoPointResult(static_cast<float>(high), static_cast<float>(state.low_position), highPeak.median,
-                      state.low_reference);
+  if (!WriteTwoPointResult(static_cast<float>(high), static_cast<float>(state.low_position), highPeak.median,
+                           state.low_reference)) {
+    return false;
+  }
   LogLine(QStringLiteral("Distance Calibration End!!"));
   MoveTarget(FieldInt(kStartPositionField));
   return true;
@@ -94,6 +112,7 @@ void AutoCalibration() {
     SetButtonCaption(kAutoButton, kAuto);
     return;
   }
+  if (StillEnding(kAutoButton, kAuto)) return;
   if (distance == 0 || interval == 0) {
     ShowMessage("start_distance or interval value error !\n");
     return;
@@ -107,8 +126,10 @@ void AutoCalibration() {
     ShowMessage("Device is not Connected!\n");
     return;
   }
+  StopSteppedRun(QStringLiteral("a calibration started"));
+  const ActiveRun run(kAutoButton);
   SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
-  if (RunDistanceCalibration()) {
+  if (RestoringCaptionOnError(kAutoButton, kAuto, {}, RunDistanceCalibration)) {
     SetButtonCaption(kAutoButton, kAuto);
     if (OneButtonRunActive()) CurrentCalibration();
   } else {
@@ -142,7 +163,7 @@ bool RunDistanceCalibration() {
       LogLine(kRunStop);
       return false;
     }
-    MoveTarget(position);
+    if (!MoveTarget(position)) return false;
     WaitWithProgress(FieldInt(kSettleField));
     const PeakMedian peak = ReadPeakMedian(500, QStringLiteral("Average Peak="), Stopped);
     if (!Usable(peak)) return false;
@@ -159,9 +180,9 @@ bool RunDistanceCalibration() {
     if (!written) return false;
   }
   if (!CheckCalibrationTable(i)) return false;
-  WriteWord(reg::commitFlag0, 1);
+  if (!Commit(reg::commitFlag0)) return false;
   WaitWithProgress(1000);
-  WriteWord(reg::commitFlag1, 1);
+  if (!Commit(reg::commitFlag1)) return false;
   WaitWithProgress(500);
   LogLine(QStringLiteral("校正完成!!!!!"));
   if (!OneButtonRunActive()) return true;

@@ -1,6 +1,7 @@
 #include "procedures/peak_readings.h"
 
 #include <array>
+#include <cmath>
 
 #include "link/register_map.h"
 #include "link/wait.h"
@@ -17,7 +18,8 @@ PeakMedian ReadPeakMedian(int waitMs, const QString& medianLabel, const std::fun
   for (int k = 0; k < kPeakReadings; ++k) {
     bool read = false;
     for (int attempt = 0; attempt < kPeakReadAttempts && !read; ++attempt) {
-      read = ReadFloat(reg::peak1Count, readings[static_cast<size_t>(k)]);
+      read = ReadFloat(reg::peak1Count, readings[static_cast<size_t>(k)]) &&
+             std::isfinite(readings[static_cast<size_t>(k)]);
       if (!read && stopped()) return {PeakOutcome::kStopped, 0};
     }
     if (!read) {
@@ -30,11 +32,15 @@ PeakMedian ReadPeakMedian(int waitMs, const QString& medianLabel, const std::fun
   }
   const float median = MedianOf(readings.data(), kPeakReadings);
   LogLine(medianLabel + LogNumber(median));
+  if (!(median >= 0.0f && median < 65536.0f)) {
+    LogLine(QStringLiteral("Peak1 Count out of the table's range: no entry written"));
+    return {PeakOutcome::kReadFailed, 0};
+  }
   return {PeakOutcome::kDone, median};
 }
 
 PeakMedian MeasurePeakAt(int32_t position, int32_t delayMs, const std::function<bool()>& stopped) {
-  MoveTarget(position);
+  if (!MoveTarget(position)) return {PeakOutcome::kNotMoved, 0};
   WaitWithProgress(delayMs);
   if (stopped()) return {PeakOutcome::kStopped, 0};
   return ReadPeakMedian(500, QStringLiteral("Average peak="), stopped);

@@ -1,8 +1,9 @@
 #pragma once
 // Ten readings of the raw distance "Peak1 Count", each logged, and their
-// median. A reading that fails is repeated a few times; one that keeps
-// failing ends the series (its stale reply bytes must not reach the
-// median or the table).
+// median. A reading that fails, or is not a finite number, is repeated a
+// few times; one that keeps failing ends the series (its stale reply bytes
+// must not reach the median or the table), and so does a median that a
+// table entry cannot hold (0 to 65535 counts).
 #include <functional>
 
 #include <QString>
@@ -10,7 +11,9 @@
 
 namespace tavro {
 
-enum class PeakOutcome { kDone, kStopped, kReadFailed };
+// kNotMoved: the target could not be sent to its position (the move said
+// why); nothing was read.
+enum class PeakOutcome { kDone, kStopped, kReadFailed, kNotMoved };
 
 struct PeakMedian {
   PeakOutcome outcome;

@@ -6,9 +6,11 @@
 #include "procedures/meter_procedure.h"
 #include "procedures/meter_reading.h"
 #include "procedures/one_button_chain.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/procedure_state.h"
 #include "procedures/qc_plan.h"
 #include "procedures/stage_operations.h"
+#include "procedures/stepped_run.h"
 #include "reports/qc_report.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
@@ -51,8 +53,11 @@ bool Stopped() { return ButtonCaption(kVerifyButton) == kVerify || ShutdownReque
 }  // namespace
 
 void QcVerify() {
+  if (StillEnding(kVerifyButton, kVerify)) return;
   if (!StartMeterProcedure(kVerifyButton, kVerify, "Device is Pulse Calibratin!\n")) return;
+  const ActiveRun run(kVerifyButton);
   MeterPort& meter = procedureState().meter_port;
+  StopSteppedRun(QStringLiteral("the QC test started"));
   SetButtonCaption(kVerifyButton, QStringLiteral("TESTING."));
   MeterSetupCurrent(meter);
   bool completed = false;
@@ -70,13 +75,15 @@ void QcVerify() {
     if (OneButtonRunActive()) SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
   } else {
     LogLine(QStringLiteral("=======測試結束!!======="));
+    // The next test opens the meter again from "HP Port".
+    if (meter.IsOpen()) meter.Close();
   }
 }
 
 bool RunQcVerify() {
   const QcInputs in = ReadInputs();
   const std::vector<int32_t> targets = QcTargets(in.start, in.end, in.interval);
-  if (!OpenReportTemplate()) return false;
+  if (!OpenReportTemplate(static_cast<int>(targets.size()))) return false;
   WriteReportHeader();
   LogLine(QStringLiteral("=======QC Verify Test!!======="));
   LogLine(QStringLiteral("誤差範圍(mm):==>>+/- ") + LogNumber(in.tolerance));
@@ -89,7 +96,7 @@ bool RunQcVerify() {
       return false;
     }
     const int32_t target = targets[k];
-    MoveTarget(target);
+    if (!MoveTarget(target)) return false;
     WaitWithProgress(in.delayMs);
     const auto current = static_cast<float>(ParseMeterReading(MeterRead(meter)));
     const double distance = CurrentToDistance(current, in.minLevel, in.maxLevel);

@@ -10,10 +10,14 @@
 #include "link/register_map.h"
 #include "link/shutdown.h"
 #include "procedures/calibration_table.h"
+#include "procedures/checked_writes.h"
 #include "procedures/log_number.h"
 #include "procedures/peak_readings.h"
+#include "procedures/procedure_activity.h"
 #include "procedures/procedure_controls.h"
+#include "procedures/run_guard.h"
 #include "procedures/stage_operations.h"
+#include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
 #include "procedures/two_point_result.h"
 #include "widgets/main_window_handles.h"
@@ -31,13 +35,6 @@ constexpr int kTableTypeChoice = 15;
 const QString kCalibration = QStringLiteral("Calibration");
 
 bool Stopped() { return ButtonCaption(kCalibrationButton) == kCalibration || ShutdownRequested(); }
-
-// The registers from the mirror, as they are sent.
-void WriteFromMirror(uint16_t first, uint16_t count) {
-  uint16_t words[2] = {};
-  liveReadings().CopyOut(first, count, reinterpret_cast<uint8_t*>(words));
-  transmitterLink().WriteRegisters(SlaveAddress(), first, count, words);
-}
 
 // The High Point limit of each table, with its message; none without a
 // selection.
@@ -58,7 +55,7 @@ bool HighPointTooFar(int32_t high) {
 
 }  // namespace
 
-void WriteTwoPointResult(float high, float low, float highReading, float lowReading) {
+bool WriteTwoPointResult(float high, float low, float highReading, float lowReading) {
   const auto probeLength = static_cast<float>(FieldInt(kProbeLengthField));
   const TwoPointResult result = ComputeTwoPointResult(high, low, highReading, lowReading, probeLength);
   LogLine(QStringLiteral("Span :") + LogNumber(result.span));
@@ -73,13 +70,28 @@ void WriteTwoPointResult(float high, float low, float highReading, float lowRead
   mirror.spanValue = result.span;
   mirror.probeLength = probeLength;
   mirror.minLevel = probeLength;
-  WriteFromMirror(reg::lowCount, 2);
-  WriteFromMirror(reg::lowPosition, 1);
-  WriteFromMirror(reg::probeEndCount, 1);
-  WriteFromMirror(reg::spanValue, 2);
-  WriteFromMirror(reg::probeLength, 2);
-  WriteFromMirror(reg::minLevel, 2);
-  CommitConfiguration();
+  struct Written {
+    uint16_t first;
+    uint16_t count;
+    const char* what;
+  };
+  static constexpr Written kResult[] = {{reg::lowCount, 2, "Low Count"},     {reg::lowPosition, 1, "Low Position"},
+                                        {reg::probeEndCount, 1, "Probe End Count"}, {reg::spanValue, 2, "Span Value"},
+                                        {reg::probeLength, 2, "Probe Length"}, {reg::minLevel, 2, "Min Level"}};
+  const QString notSaved = QStringLiteral("the two-point result is not complete in the transmitter");
+  for (const Written& w : kResult) {
+    if (!WriteMirrorChecked(w.first, w.count)) {
+      ShowNotWritten(w.first, QString::fromLatin1(w.what), notSaved);
+      return false;
+    }
+  }
+  for (uint16_t flag : {reg::commitFlag0, reg::commitFlag1}) {
+    if (!WriteWordChecked(flag, 1)) {
+      ShowNotWritten(flag, QStringLiteral("commit"), QStringLiteral("the two-point result is not saved in the transmitter"));
+      return false;
+    }
+  }
+  return true;
 }
 
 void TwoPointCalibration() {
@@ -88,13 +100,16 @@ void TwoPointCalibration() {
     SetButtonCaption(kCalibrationButton, kCalibration);
     return;
   }
+  if (StillEnding(kCalibrationButton, kCalibration)) return;
   if (HighPointTooFar(FieldInt(kHighPointField))) return;
   if (!transmitterLink().IsOpen()) {
     ShowMessage("Device is not Connected!\n");
     return;
   }
+  StopSteppedRun(QStringLiteral("a calibration started"));
+  const ActiveRun run(kCalibrationButton);
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
-  RunTwoPointCalibration();
+  RestoringCaptionOnError(kCalibrationButton, kCalibration, {}, RunTwoPointCalibration);
 }
 
 void RunTwoPointCalibration() {
@@ -110,16 +125,24 @@ void RunTwoPointCalibration() {
     LogLine(QStringLiteral("Run Stop"));
     return;
   }
+  if (highPeak.outcome == PeakOutcome::kNotMoved) {
+    // The move has said why; the table goes nowhere else.
+    SetButtonCaption(kCalibrationButton, kCalibration);
+    return;
+  }
   if (highPeak.outcome == PeakOutcome::kReadFailed) {
     // Nothing is written from readings that were not taken.
     ShowMessage("校正異常");
   } else {
     const float slope = static_cast<float>(high - low) / (highPeak.median - lowPeak.median);
     if (SlopeAcceptable(slope)) {
-      WriteTwoPointResult(static_cast<float>(high), static_cast<float>(low), highPeak.median, lowPeak.median);
-      LogLine(QStringLiteral("Distance Calibration End!!"));
+      if (WriteTwoPointResult(static_cast<float>(high), static_cast<float>(low), highPeak.median, lowPeak.median)) {
+        LogLine(QStringLiteral("Distance Calibration End!!"));
+      }
     } else {
-      WriteWord(reg::probeEndCount, DefaultProbeEndCount(probeLength));
+      if (!WriteWordChecked(reg::probeEndCount, DefaultProbeEndCount(probeLength))) {
+        LogLine(QStringLiteral("Probe End Count not written"));
+      }
       ShowMessage("校正異常");
     }
   }

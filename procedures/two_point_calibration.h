@@ -8,7 +8,8 @@ void TwoPointCalibration();
 void RunTwoPointCalibration();
 
 // Logs and writes span, probe end count, low reference and the probe
-// length (also as Min Level), then commits. Distances in mm.
-void WriteTwoPointResult(float high, float low, float highReading, float lowReading);
+// length (also as Min Level), then commits. Distances in mm. False, after a
+// message naming the register, when a write stayed unanswered.
+bool WriteTwoPointResult(float high, float low, float highReading, float lowReading);
 
 }  // namespace tavro

@@ -134,6 +134,60 @@ TEST_F(CurrentCalibrationTest, ProgramEndStopsTheRun) {
   EXPECT_FALSE(LogHasPrefix("DAC Value:"));
 }
 
+// A write the transmitter refuses (calibration mode, the forced current, a
+// commit flag) ends the run with a message naming the register: an output
+// that was never forced must not be trimmed until the live current happens
+// to agree, nor a calibration that was not saved reported finished.
+TEST_F(CurrentCalibrationTest, ARefusedWriteEndsTheRunWithoutItsFinishLine) {
+  Pick(17, 0);
+  const struct {
+    uint16_t refused;
+    std::string message;
+  } cases[] = {
+      {reg::currentCalMode,
+       "Register 4272 (calibration mode) was not written: the output cannot be forced, the current calibration ended"},
+      {reg::forcedCurrent,
+       "Register 4275 (forced current) was not written: the output was not forced, the current calibration ended"},
+      {reg::commitFlag0, "Register 4293 (commit) was not written: the calibrated DAC values are not saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ClearLog();
+    messages->messages.clear();
+    bench->SetFaults(sim::Device::kTransmitter, {.refusedWrites = {c.refused}});
+    ClickButton(9);
+    bench->ClearFaults(sim::Device::kTransmitter);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(LogHas("==>current  calibration  Finish!!!!"));
+    EXPECT_EQ(LogLines().last(), "    =====current  calibration  ERROR!!!!!=====");
+    EXPECT_EQ(ButtonCaption(9), "Calibration");
+    EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  }
+}
+
+// An "Accuracy" that does not convert at a trim: the message, the button
+// back at "Calibration" (a next click starts a run, it does not take itself
+// for a stop) and the meter closed.
+TEST_F(CurrentCalibrationTest, AnAccuracyThatDoesNotConvertRestoresTheButtonAndClosesTheMeter) {
+  Pick(17, 0);
+  SetFieldText(63, "0,002");
+  ClickButton(9);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"'0,002' is not a valid floating point value"});
+  EXPECT_EQ(ButtonCaption(9), "Calibration");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_TRUE(transmitterLink().IsOpen());
+}
+
+// A run that fails closes the meter, so the next run opens "HP Port" again:
+// an operator who corrects a wrong port gets the port named now.
+TEST_F(CurrentCalibrationTest, AFailedRunClosesTheMeterForTheNextToReopen) {
+  Pick(17, 0);
+  bench->SetFaults(sim::Device::kMeter, {.silent = true});
+  ClickButton(9);
+  EXPECT_TRUE(LogHasPrefix("!!!HP meter measure value Error:"));
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+}
+
 // Button 11: the distance calibration with its second pass, then the
 // current calibration; a second click on button 11 stops the chain.
 TEST_F(CurrentCalibrationTest, OneButtonRunChainsAndStopsOnItsButton) {

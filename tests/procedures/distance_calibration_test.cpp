@@ -2,7 +2,9 @@
 // transmitter: the multi-point "Auto" run, "Write", "Clear", the two-point
 // calibration, the refusals, a failing reading and the stop clicks.
 #include <QRegularExpression>
+#include <QTimer>
 #include <cmath>
+#include <limits>
 
 #include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
@@ -191,9 +193,14 @@ TEST_F(DistanceCalibrationTest, TwoPointCalibrationWritesSpanAndProbeEnd) {
   EXPECT_EQ(LogLines().last(), "Move to 1000mm");
 }
 
-TEST_F(DistanceCalibrationTest, TwoPointSlopeOutOfRangeWritesTheDefaultProbeEnd) {
-  // The stage does not move (its port is closed): both points read alike.
-  procedureState().Reset();
+// A unit of 3 counts per mm: a third of a millimetre per count, out of the
+// range the two-point calibration accepts.
+class SteepUnitTest : public DistanceCalibrationTest {
+ protected:
+  SteepUnitTest() { options.unit.countsPerMm = 3.0; }
+};
+
+TEST_F(SteepUnitTest, TwoPointSlopeOutOfRangeWritesTheDefaultProbeEnd) {
   SetFieldText(54, "3000");
   ClickButton(5);
   EXPECT_EQ(messages->messages, std::vector<std::string>{"校正異常"});
@@ -220,6 +227,128 @@ TEST_F(DistanceCalibrationTest, TwoPointHighPointLimitAndStop) {
   EXPECT_EQ(Button(5).caption->text(), "Calibration");
   EXPECT_FALSE(transmitterLink().IsOpen());
   EXPECT_TRUE(messages->messages.empty());
+}
+
+}  // namespace
+}  // namespace tavro::test
+
+namespace tavro::test {
+namespace {
+
+// Writes that end a calibration are checked: one the transmitter refuses
+// ends the run with a message naming the register, and the run never logs
+// its finish line.
+TEST_F(DistanceCalibrationTest, RefusedCommitAndResultWritesAreNeverReportedDone) {
+  struct Case {
+    int button;
+    uint16_t refused;
+    std::string message;
+    const char* finishLine;
+  };
+  for (const Case& c :
+       {Case{8, reg::commitFlag0,
+             "Register 4293 (commit) was not written: the calibration table is not saved in the transmitter",
+             "校正完成!!!!!"},
+        Case{5, reg::spanValue,
+             "Register 4266 (Span Value) was not written: the two-point result is not complete in the transmitter",
+             "Distance Calibration End!!"},
+        Case{5, reg::commitFlag1,
+             "Register 4296 (commit) was not written: the two-point result is not saved in the transmitter",
+             "Distance Calibration End!!"}}) {
+    SCOPED_TRACE(c.refused);
+    ClearLog();
+    messages->messages.clear();
+    SetFieldText(54, "3000");
+    SetFieldText(59, "1");
+    bench->SetFaults(sim::Device::kTransmitter, {.refusedWrites = {c.refused}});
+    ClickButton(c.button);
+    bench->ClearFaults(sim::Device::kTransmitter);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(LogHas(c.finishLine)) << LogLines().join('\n').toStdString();
+    if (c.button == 8) {
+      EXPECT_TRUE(LogHas("校正異常"));
+    }
+    EXPECT_EQ(ButtonCaption(c.button), c.button == 8 ? "Auto" : "Calibration");
+  }
+}
+
+// A field that does not convert at a checkpoint of the run: its message,
+// and the button back at its idle caption, so that the next click starts a
+// run instead of closing the transmitter link.
+TEST_F(DistanceCalibrationTest, AFieldThatDoesNotConvertRestoresTheCaption) {
+  struct Case {
+    int button;
+    int field;  // emptied
+    const char* idle;
+  };
+  for (const Case& c : {Case{8, 54, "Auto"}, Case{8, 62, "Auto"}, Case{5, 57, "Calibration"}}) {
+    SCOPED_TRACE(c.field);
+    messages->messages.clear();
+    const QString kept = FieldText(c.field);
+    SetFieldText(c.field, "");
+    ClickButton(c.button);
+    SetFieldText(c.field, kept);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{"'' is not a valid integer value"});
+    EXPECT_EQ(ButtonCaption(c.button), c.idle);
+    EXPECT_TRUE(transmitterLink().IsOpen());
+  }
+}
+
+// A reading that is not a number is a failed reading: it never becomes a
+// table entry (its conversion to a count would be undefined).
+class NotANumberUnitTest : public DistanceCalibrationTest {
+ protected:
+  NotANumberUnitTest() { options.unit.countsPerMm = std::numeric_limits<double>::quiet_NaN(); }
+};
+
+TEST_F(NotANumberUnitTest, ANonFiniteReadingWritesNoEntry) {
+  SetFieldText(59, "0");  // slot
+  SetFieldText(60, "300");
+  ClickButton(6);
+  EXPECT_TRUE(LogHas("校正異常"));
+  EXPECT_TRUE(LogHas("peak[0]: Peak1 Count not read in 3 attempts"));
+  for (const sim::RegisterWrite& write : bench->transmitter().Writes()) {
+    EXPECT_FALSE(write.first >= reg::calPeakCount && write.first < reg::calDistance + 20) << write.first;
+  }
+}
+
+// A stepped run going when "Auto" starts ends there: between the run's own
+// move and its readings the table stays put.
+TEST_F(DistanceCalibrationTest, AStartingCalibrationEndsTheSteppedRun) {
+  SetFieldText(55, "300");
+  SetFieldText(56, "2000");
+  SetFieldText(57, "0");    // a step every tick
+  SetFieldText(58, "100");  // of 100 mm
+  SetFieldText(59, "1");
+  ClickButton(3);
+  ASSERT_TRUE(form->Timer4.isActive());
+  EXPECT_EQ(ButtonCaption(3), "Stepping...");
+  bench->servoDrive()->ClearWrites();
+  ClickButton(8);
+  EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(form->Timer4.isActive());
+  EXPECT_EQ(ButtonCaption(3), "Auto Test");
+  EXPECT_TRUE(LogHas("Auto Test Stop: a calibration started"));
+  // Only the calibration's move to 300 mm (75 mm of table): 14423 pulses.
+  EXPECT_EQ(Pairs(DriveWrites()), (Writes{{271, 1}, {272, 4423}, {548, 150}, {1031, 1}, {1031, 257}}));
+}
+
+// Without the stage connected the calibration cannot put the target
+// anywhere: it says so and measures nothing.
+TEST_F(DistanceCalibrationTest, ACalibrationWithoutTheStageMeasuresNothing) {
+  procedureState().stage_port_6m.Close();
+  SetFieldText(59, "1");
+  ClickButton(8);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Motor Port is not connected: the table cannot move"});
+  EXPECT_FALSE(LogHasPrefix("peak[0]:"));
+  EXPECT_TRUE(LogHas("校正異常"));
+  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+
+  messages->messages.clear();
+  ClickButton(5);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Motor Port is not connected: the table cannot move"});
+  EXPECT_FALSE(LogHas("Distance Calibration End!!"));
+  EXPECT_EQ(ButtonCaption(5), "Calibration");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "procedures/median.h"
 #include "procedures/meter_reading.h"
 #include "procedures/stage_kind.h"
+#include "procedures/stage_reach.h"
 #include "procedures/stage_scaling.h"
 #include "procedures/table_fault.h"
 #include "procedures/two_point_result.h"
@@ -32,6 +33,17 @@ TEST(StageScaling, SixMetreTableInPulsesOf52PerTenThousand) {
     EXPECT_EQ(PulsesFor6m(c.relative), c.pulses) << c.relative;
     EXPECT_EQ(TargetWords6m(c.relative), c.words) << c.relative;
   }
+}
+
+// Positions relative to the motor offset, on each table's travel.
+TEST(StageReach, BelowTheOffsetOrBeyondTheTravelIsOutOfReach) {
+  const struct {
+    int32_t relative;
+    float travel;
+    bool reachable;
+  } cases[] = {{0, 4000, true},     {-1, 4000, false}, {-225, 6000, false}, {4000, 4000, true},
+               {4001, 4000, false}, {1999, 2000, true}, {2001, 2000, false}, {5775, 6000, true}};
+  for (const auto& c : cases) EXPECT_EQ(WithinTravel(c.relative, c.travel), c.reachable) << c.relative;
 }
 
 TEST(StageScaling, FourMetreTableInUnsignedTenths) {
@@ -121,10 +133,20 @@ TEST(DacStep, ErrorEqualToAccuracyCountsAsCalibrated) {
   EXPECT_EQ(DacStep(0.5f, 4.0f, 4.5f, dac), 0);
 }
 
-TEST(DacStep, SixteenBitArithmetic) {
-  uint16_t dac = 100;
-  EXPECT_EQ(DacStep(0.002f, 20.0f, 25.0f, dac), 8);
-  EXPECT_EQ(dac, static_cast<uint16_t>(100 - 800));
+// A step across either end of the DAC's range would wrap to the other end
+// and drive the output to its opposite extreme; it stops at the end.
+TEST(DacStep, HeldWithinTheDacRange) {
+  const struct {
+    uint16_t dac;
+    float measured;  // at target 20 mA: band 8, a step of 800
+    uint16_t moved;
+  } cases[] = {{100, 25.0f, 0}, {800, 25.0f, 0}, {801, 25.0f, 1},
+               {65000, 15.0f, 65535}, {64735, 15.0f, 65535}, {64734, 15.0f, 65534}};
+  for (const auto& c : cases) {
+    uint16_t dac = c.dac;
+    EXPECT_EQ(DacStep(0.002f, 20.0f, c.measured, dac), 8);
+    EXPECT_EQ(dac, c.moved) << c.dac << " at " << c.measured << " mA";
+  }
 }
 
 TEST(MedianOf, UpperMiddleOfTenSortedInPlace) {

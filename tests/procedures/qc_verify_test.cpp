@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "connection/control/link_objects.h"
 #include "link/register_map.h"
+#include "link/wait.h"
 #include "procedures/procedure_state.h"
 #include "procedures/qc_plan.h"
 #include "reports/export_workbooks.h"
@@ -23,37 +25,64 @@
 namespace tavro::test {
 namespace {
 
-// What the report was asked to hold and where it was saved.
+// What the report was asked to hold and where it was saved. Each open is a
+// fresh copy of the template: the cells start empty.
 struct ReportRecord {
   std::map<std::tuple<int, int, int>, CellValue> cells;
   std::vector<std::string> savedAs;
+  std::vector<CellRange> ruled;
+  std::vector<CellRange> printAreas;
   int opens = 0;
+  int sheets = 2;       // the template's sheets
   bool quit = false;
-  bool failSave = false;
+  bool failSave = false;  // the save writes part of the file and fails
+  int loseAfterCells = -1;  // the engine dies after this many cells (-1: never)
+  int cellCalls = 0;
+  // Each cell write lets the events run, as the office engine's waits do.
+  std::function<void()> duringCell;
 };
 
 class RecordingWorkbook : public Workbook {
  public:
   explicit RecordingWorkbook(std::shared_ptr<ReportRecord> record) : record_(std::move(record)) {}
   void SelectSheet(int sheet) override {
-    if (sheet < 1 || sheet > 2) throw WorkbookError("no such sheet");
+    Alive();
+    if (sheet < 1 || sheet > record_->sheets) throw WorkbookError("no such sheet");
     sheet_ = sheet;
   }
   void SetCell(int row, int column, const CellValue& value) override {
+    ++record_->cellCalls;
+    Alive();
+    if (record_->loseAfterCells >= 0 && record_->cellCalls > record_->loseAfterCells) {
+      lost_ = true;
+      Alive();
+    }
+    if (record_->duringCell) record_->duringCell();
     record_->cells[{sheet_, row, column}] = value;
   }
+  void RuleCells(const CellRange& range) override { record_->ruled.push_back(range); }
+  void SetPrintArea(const CellRange& range) override { record_->printAreas.push_back(range); }
   std::string SaveAs(const std::string& path) override {
-    if (record_->failSave) throw WorkbookError("the disk is full");
+    Alive();
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) throw WorkbookError("cannot write " + path);
+    if (record_->failSave) {
+      file.write("half a workbook");
+      throw WorkbookError("the disk is full");
+    }
+    file.write("a workbook");
     record_->savedAs.push_back(path);
     return path;
   }
   void Quit() override { record_->quit = true; }
 
  private:
+  void Alive() const {
+    if (lost_) throw WorkbookLost("the office bridge was killed without an answer");
+  }
   std::shared_ptr<ReportRecord> record_;
   int sheet_ = 1;
+  bool lost_ = false;
 };
 
 // The QC bench with the report recorded.
@@ -63,12 +92,22 @@ class QcVerifyTest : public QcBenchTest {
     QcBenchTest::SetUp();
     reportsState().openTemplate = [this](const std::string&) {
       ++report->opens;
+      report->cells.clear();
       return std::make_unique<RecordingWorkbook>(report);
     };
   }
   CellValue Cell(int sheet, int row, int column) const {
     const auto it = report->cells.find({sheet, row, column});
     return it == report->cells.end() ? CellValue(std::string("<none>")) : it->second;
+  }
+  // The saved report under its final name, the hidden name it was written
+  // under gone.
+  std::string SavedReport(const QString& name = "A123-20190611 18_00_00.xls") const {
+    const std::string path = (ReportFolder() + name).toStdString();
+    EXPECT_EQ(report->savedAs, std::vector<std::string>{(ReportFolder() + "." + name + ".saving").toStdString()});
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path))) << path;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(report->savedAs.front())));
+    return path;
   }
 
   std::shared_ptr<ReportRecord> report = std::make_shared<ReportRecord>();
@@ -125,9 +164,10 @@ TEST_F(QcVerifyTest, FivePointPlanPassesAndFillsTheReport) {
   ASSERT_EQ(points.size(), 5);
 
   // The file: VERIFY_EXCEL made, the work order and the stamp in its name.
-  const std::string path = (ReportFolder() + "A123-20190611 18_00_00.xls").toStdString();
-  EXPECT_EQ(report->savedAs, std::vector<std::string>{path});
+  const std::string path = SavedReport();
   EXPECT_TRUE(report->quit);
+  EXPECT_TRUE(report->ruled.empty());  // five points: the template's rows
+  EXPECT_TRUE(report->printAreas.empty());
   EXPECT_TRUE(lines.contains("Report saved: " + QString::fromStdString(path)));
   EXPECT_FALSE(reportsState().qcReport.excel_open());
 
@@ -238,27 +278,124 @@ TEST_F(QcVerifyTest, AFailedOpenMeasuresNothingAndClearsTheSlot) {
   EXPECT_EQ(report->savedAs.size(), 1u);
 }
 
-// A second click stops the test before its next point; the report stays
-// open and unsaved, and the next test fills the same workbook.
-TEST_F(QcVerifyTest, StopClickEndsWithRunStopAndTheNextTestGoesOn) {
+// A second click stops the test before its next point; its report is
+// left unsaved, and the next test starts from a clean template: none of the
+// stopped run's rows (perhaps another unit's) and none of its heading
+// cells that are empty now.
+TEST_F(QcVerifyTest, StopClickEndsWithRunStopAndTheNextReportStartsClean) {
   Plan("1000", "5000", "1000");
-  script.When("second point reached", [this] { return Moves().size() == 2; }, [] { ClickButton(10); });
+  script.When("third point reached", [this] { return Moves().size() == 3; }, [] { ClickButton(10); });
   script.Start();
   ClickButton(10);
   EXPECT_TRUE(script.Pending().empty());
   EXPECT_TRUE(LogHas("Run Stop"));
   EXPECT_TRUE(LogHas("=======測試結束!!======="));
-  EXPECT_EQ(Moves().size(), 2);
+  EXPECT_EQ(Moves().size(), 3);
   EXPECT_EQ(ButtonCaption(10), "Verify");
   EXPECT_FALSE(procedureState().meter_port.IsOpen());
   EXPECT_TRUE(report->savedAs.empty());
-  EXPECT_TRUE(reportsState().qcReport.excel_open());
+  EXPECT_EQ(Cell(1, 23, 2), CellValue(3000.0));
 
   ClearLog();
+  SetFieldText(75, "");
+  Plan("1000", "2000", "1000");
   ClickButton(10);
+  EXPECT_EQ(report->opens, 2);
+  SavedReport();
+  EXPECT_EQ(Moves().size(), 2);
+  EXPECT_EQ(Cell(1, 21, 2), CellValue(1000.0));
+  EXPECT_EQ(Cell(1, 22, 2), CellValue(2000.0));
+  EXPECT_EQ(report->cells.count({1, 23, 2}), 0u);
+  EXPECT_EQ(report->cells.count({1, 23, 3}), 0u);
+  EXPECT_EQ(report->cells.count({1, 4, 3}), 0u);  // the customer, emptied
+}
+
+// Nine points: the five rows of the template, then four below the
+// tolerance, ruled and printed; the tolerance keeps its cell.
+TEST_F(QcVerifyTest, ALongPlanKeepsTheToleranceAndPrintsEveryPoint) {
+  SetFieldText(68, "0");
+  Plan("1000", "5000", "500");
+  ClickButton(10);
+  ASSERT_EQ(Moves().size(), 9);
+  SavedReport();
+  EXPECT_EQ(Cell(1, 26, 3), CellValue(std::string("5.000")));
+  const int rows[] = {21, 22, 23, 24, 25, 27, 28, 29, 30};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(Cell(1, rows[k], 2), CellValue(1000.0 + 500 * k)) << k;
+  EXPECT_EQ(report->cells.count({1, 26, 2}), 0u);
+  ASSERT_EQ(report->ruled.size(), 1u);
+  EXPECT_EQ(report->ruled[0].firstRow, 27);
+  EXPECT_EQ(report->ruled[0].lastRow, 30);
+  ASSERT_EQ(report->printAreas.size(), 1u);
+  EXPECT_EQ(report->printAreas[0].lastRow, 30);
+}
+
+// A template without the second sheet: the message before anything
+// moves, never the parameters written over the first sheet.
+TEST_F(QcVerifyTest, ATemplateWithoutItsSecondSheetMeasuresNothing) {
+  report->sheets = 1;
+  Plan("1000", "2000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"Excel open Fail!!"});
+  EXPECT_TRUE(Moves().isEmpty());
+  EXPECT_TRUE(report->savedAs.empty());
+  EXPECT_FALSE(reportsState().qcReport.excel_open());
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+}
+
+// A stop click and then "Verify" while a cell is being written (the
+// office's waits run events): the running test stops, and no second test
+// starts inside it on the same workbook.
+TEST_F(QcVerifyTest, AClickDuringAReportWriteStartsNoTestInsideIt) {
+  Plan("1000", "3000", "1000");
+  bool clicked = false;
+  report->duringCell = [&] {
+    if (clicked || Moves().size() != 1) return;  // the first point is being written
+    clicked = true;
+    ClickButton(10);  // stop
+    ClickButton(10);  // and start again at once
+  };
+  ClickButton(10);
+  EXPECT_TRUE(clicked);
   EXPECT_EQ(report->opens, 1);
+  EXPECT_EQ(LogLines().filter("=======QC Verify Test!!=======").size(), 1);
+  EXPECT_TRUE(LogHas("The stopped run is still ending: press Verify again once it has ended"));
+  EXPECT_TRUE(LogHas("Run Stop"));
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  // Once it has ended, the button starts a test again.
+  report->duringCell = nullptr;
+  ClickButton(10);
+  EXPECT_EQ(report->opens, 2);
   EXPECT_EQ(report->savedAs.size(), 1u);
-  EXPECT_EQ(Moves().size(), 5);
+}
+
+// The office dies in the middle of the test: one line in the log, the
+// test goes on, and the measurements land in the fallback with one message.
+TEST_F(QcVerifyTest, AnEngineLostMidTestGoesToTheFallbackOnce) {
+  report->loseAfterCells = 9;  // the heading and half a point
+  Plan("1000", "3000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(Moves().size(), 3);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"關閉EXECL錯誤"});
+  EXPECT_EQ(LogLines().filter("Report engine lost").size(), 1);
+  EXPECT_EQ(LogLines().filter("not written").size(), 0);
+  EXPECT_EQ(report->cellCalls, 10);  // no round trip after the loss
+  const QString fallback = ReportFolder() + "A123-20190611 18_00_00.xlsx";
+  EXPECT_TRUE(QFileInfo::exists(fallback));
+  EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
+  EXPECT_EQ(FieldText(69), "PASS");
+  EXPECT_FALSE(reportsState().qcReport.excel_open());
+}
+
+// Two tests of one work order in the same second keep both reports.
+TEST_F(QcVerifyTest, ASecondReportInTheSameSecondKeepsTheFirst) {
+  Plan("1000", "1000", "1000");
+  ClickButton(10);
+  ClickButton(10);
+  EXPECT_TRUE(QFileInfo::exists(ReportFolder() + "A123-20190611 18_00_00.xls"));
+  EXPECT_TRUE(QFileInfo::exists(ReportFolder() + "A123-20190611 18_00_00 (2).xls"));
+  EXPECT_TRUE(LogHas("Report saved: " + ReportFolder() + "A123-20190611 18_00_00 (2).xls"));
 }
 
 // A save that fails after a completed test: the message, and the
@@ -273,6 +410,24 @@ TEST_F(QcVerifyTest, AFailedSaveKeepsTheMeasurementsInAFallback) {
   EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
   EXPECT_EQ(FieldText(69), "PASS");
   EXPECT_FALSE(reportsState().qcReport.excel_open());
+  // The save cut short left nothing under the report's name, nor its
+  // hidden half.
+  EXPECT_FALSE(QFileInfo::exists(ReportFolder() + "A123-20190611 18_00_00.xls"));
+  EXPECT_TRUE(QDir(ReportFolder()).entryList({"*.saving"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// No report folder can be made: the measurements go beside the program,
+// where the operator looks, never to a folder cleared at boot.
+TEST_F(QcVerifyTest, AFallbackWithoutAReportFolderGoesBesideTheProgram) {
+  QFile blocker(exeDir->path() + "VERIFY_EXCEL");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Plan("1000", "1000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"關閉EXECL錯誤"});
+  const QString fallback = exeDir->path() + "A123-20190611 18_00_00.xlsx";
+  EXPECT_TRUE(QFileInfo::exists(fallback));
+  EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
 }
 
 // The monitor log's workbook is its own: a QC test while it is open saves
