@@ -14,6 +14,9 @@ and answers each with one line, "ok" or "error <text>":
     {"cmd": "sheet", "sheet": 2}                        1-based
     {"cmd": "text", "row": 3, "column": 3, "value": "..."}
     {"cmd": "number", "row": 21, "column": 3, "value": 12.5}
+    {"cmd": "rule", "first_row": 27, "first_column": 2, "last_row": 30, "last_column": 3}
+        thin lines inside, a medium frame, rows as tall as the row above
+    {"cmd": "print_area", "first_row": 1, "first_column": 1, "last_row": 40, "last_column": 9}
     {"cmd": "save", "path": "/abs/report.xls"}           Excel 97 format
     {"cmd": "quit"}
 
@@ -26,11 +29,13 @@ killed leaves no office behind. TAVRO_SOFFICE names another soffice.bin.
 """
 
 import ctypes
+import glob
 import json
 import os
 import secrets
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -47,6 +52,9 @@ EXCEL97 = "MS Excel 97"
 # anything else (plain text, CSV, HTML) means the file was not one.
 WORKBOOK_FILTERS = ("MS Excel", "Calc MS Excel", "Calc Office Open XML", "calc8")
 PR_SET_PDEATHSIG = 1
+# Border widths in 1/100 mm, as the template's tables are ruled.
+THIN = 26
+MEDIUM = 53
 
 
 class BridgeError(Exception):
@@ -247,6 +255,45 @@ class Bridge:
             raise BridgeError("number cell value is not a number")
         self.cell(request).setValue(float(value))
 
+    def range(self, request):
+        first_row, first_column = int(request["first_row"]), int(request["first_column"])
+        last_row, last_column = int(request["last_row"]), int(request["last_column"])
+        if not (1 <= first_row <= last_row and 1 <= first_column <= last_column):
+            raise BridgeError("bad range rows %d-%d, columns %d-%d"
+                              % (first_row, last_row, first_column, last_column))
+        return self.sheet.getCellRangeByPosition(first_column - 1, first_row - 1,
+                                                 last_column - 1, last_row - 1)
+
+    def do_rule(self, request):
+        from com.sun.star.table import BorderLine2, TableBorder2
+
+        def line(width):
+            border_line = BorderLine2()
+            border_line.Color = 0
+            border_line.LineWidth = width
+            border_line.OuterLineWidth = width
+            border_line.LineStyle = 0  # solid
+            return border_line
+
+        cells = self.range(request)
+        border = TableBorder2()
+        for name in ("Top", "Bottom", "Left", "Right"):
+            setattr(border, name + "Line", line(MEDIUM))
+            setattr(border, "Is%sLineValid" % name, True)
+        for name in ("Horizontal", "Vertical"):
+            setattr(border, name + "Line", line(THIN))
+            setattr(border, "Is%sLineValid" % name, True)
+        cells.TableBorder2 = border
+        first_row, last_row = int(request["first_row"]), int(request["last_row"])
+        if first_row > 1:
+            rows = self.sheet.getRows()
+            height = rows.getByIndex(first_row - 2).Height
+            for index in range(first_row - 1, last_row):
+                rows.getByIndex(index).Height = height
+
+    def do_print_area(self, request):
+        self.sheet.setPrintAreas((self.range(request).getRangeAddress(),))
+
     def do_save(self, request):
         path = os.path.abspath(request["path"])
         folder = os.path.dirname(path)
@@ -271,6 +318,62 @@ def close_quietly(document):
         document.close(True)
     except Exception:
         pass
+
+
+PIPE_FOLDER = "/tmp"
+
+
+def process_runs(pid):
+    """A zombie (killed, not yet reaped by a parent that is gone too) has
+    ended as far as its pipes go."""
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            state = stat.read().rsplit(")", 1)[1].split()[0]
+        return state not in ("Z", "X")
+    except (OSError, IndexError):
+        return True
+
+
+def nobody_listens(path):
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.connect(path)
+    except ConnectionRefusedError:
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+    return False
+
+
+def remove_stale_pipes(folder=PIPE_FOLDER):
+    """Removes the pipes a killed office left: those of bridges that no
+    longer run, and single-instance pipes that nobody listens on."""
+    prefix = os.path.join(folder, "OSL_PIPE_%d_" % os.getuid())
+    for path in glob.glob(prefix + "tavro_office_*"):
+        parts = path[len(prefix):].split("_")
+        try:
+            pid = int(parts[2])
+        except (IndexError, ValueError):
+            continue
+        if not process_runs(pid):
+            try:
+                os.unlink(path)
+            except OSError:
+                pass
+    for path in glob.glob(prefix + "SingleOfficeIPC_*"):
+        if nobody_listens(path):
+            try:
+                os.unlink(path)
+            except OSError:
+                pass
 
 
 def parse_args(argv):
@@ -314,6 +417,7 @@ def main(argv):
         parent, template = parse_args(argv)
         if not os.path.isfile(template):
             raise BridgeError("template %s does not exist" % template)
+        remove_stale_pipes()
         scratch = tempfile.mkdtemp(prefix="tavro-office-", dir=parent)
         # The office works on a copy: no lock file beside the template, and
         # bridges running at once never share it.

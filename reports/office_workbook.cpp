@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
@@ -20,6 +21,7 @@
 #endif
 
 #include "link/shutdown.h"
+#include "reports/office_scratch.h"
 #include "link/wait.h"
 #include "widgets/skin.h"
 
@@ -46,6 +48,13 @@ constexpr int kKilledEndMs = 3000;
 constexpr qint64 kLogTailBytes = 600;
 
 [[noreturn]] void Throw(const QString& text) { throw WorkbookError(text.toStdString()); }
+[[noreturn]] void ThrowLost(const QString& text) { throw WorkbookLost(text.toStdString()); }
+
+// The scratch folders of killed processes go before a new one is made.
+QString FreshScratchPattern() {
+  RemoveStaleOfficeScratch();
+  return OfficeScratchPattern();
+}
 
 QString InSeconds(milliseconds ms) { return QString::number(ms.count() / 1000.0) + " s"; }
 
@@ -58,6 +67,8 @@ class OfficeWorkbook final : public Workbook {
 
   void SelectSheet(int sheet) override;
   void SetCell(int row, int column, const CellValue& value) override;
+  void RuleCells(const CellRange& range) override;
+  void SetPrintArea(const CellRange& range) override;
   std::string SaveAs(const std::string& path) override;
   void Quit() override;
 
@@ -67,10 +78,13 @@ class OfficeWorkbook final : public Workbook {
   [[noreturn]] void Abandon(const QString& text);
   void RequireOpen(const QString& what) const;
   void End(int graceMs = kGracefulEndMs);
+  // Waits up to `ms` for the bridge to end, keeping the window alive.
+  bool AwaitEnd(int ms);
   QString Diagnostics() const;
+  QJsonObject RangeRequest(const char* command, const CellRange& range, const QString& what) const;
 
   OfficeDeadlines deadlines_;
-  QTemporaryDir scratch_;  // the bridge's profile and log; outlives the bridge
+  QTemporaryDir scratch_{FreshScratchPattern()};  // the bridge's profile and log; outlives the bridge
   QProcess bridge_;
   bool open_ = false;
 };
@@ -142,6 +156,28 @@ void OfficeWorkbook::SetCell(int row, int column, const CellValue& value) {
   Request(request, deadlines_.command, what);
 }
 
+QJsonObject OfficeWorkbook::RangeRequest(const char* command, const CellRange& range, const QString& what) const {
+  if (range.firstRow < 1 || range.firstColumn < 1 || range.lastRow < range.firstRow ||
+      range.lastColumn < range.firstColumn || range.lastRow > kMaxRows || range.lastColumn > kMaxColumns) {
+    Throw(what + QStringLiteral(": rows run 1-%1, columns 1-%2, first before last").arg(kMaxRows).arg(kMaxColumns));
+  }
+  return {{"cmd", command},
+          {"first_row", range.firstRow},
+          {"first_column", range.firstColumn},
+          {"last_row", range.lastRow},
+          {"last_column", range.lastColumn}};
+}
+
+void OfficeWorkbook::RuleCells(const CellRange& range) {
+  const QString what = QStringLiteral("Cannot rule rows %1-%2").arg(range.firstRow).arg(range.lastRow);
+  Request(RangeRequest("rule", range, what), deadlines_.command, what);
+}
+
+void OfficeWorkbook::SetPrintArea(const CellRange& range) {
+  const QString what = QStringLiteral("Cannot set the print area to rows %1-%2").arg(range.firstRow).arg(range.lastRow);
+  Request(RangeRequest("print_area", range, what), deadlines_.command, what);
+}
+
 std::string OfficeWorkbook::SaveAs(const std::string& path) {
   const QString what = QStringLiteral("Cannot save the workbook as \"%1\"").arg(QString::fromStdString(path));
   std::filesystem::path target(path);
@@ -160,7 +196,7 @@ void OfficeWorkbook::Quit() {
   // The answer comes once the office has ended.
   Request({{"cmd", "quit"}}, deadlines_.quit, what);
   open_ = false;
-  if (!bridge_.waitForFinished(static_cast<int>(deadlines_.command.count()))) End();
+  if (!AwaitEnd(static_cast<int>(deadlines_.command.count()))) End();
 }
 
 void OfficeWorkbook::Request(const QJsonObject& request, milliseconds deadline,
@@ -193,7 +229,7 @@ QString OfficeWorkbook::AwaitReply(milliseconds deadline, const QString& what) {
     }
     if (ShutdownRequested()) {
       End(kEndingProgramGraceMs);
-      Throw(what + ": the program is ending");
+      ThrowLost(what + ": the program is ending");
     }
     if (Clock::now() >= end) {
       Abandon(what + ": the office did not answer within " + InSeconds(deadline));
@@ -208,11 +244,11 @@ void OfficeWorkbook::Abandon(const QString& text) {
   open_ = false;
   bridge_.kill();
   bridge_.waitForFinished(kKilledEndMs);
-  Throw(text);
+  ThrowLost(text);
 }
 
 void OfficeWorkbook::RequireOpen(const QString& what) const {
-  if (!open_) Throw(what + ": the workbook is closed");
+  if (!open_) ThrowLost(what + ": the workbook is closed");
 }
 
 // With its input closed the bridge finishes the request at hand, closes
@@ -220,10 +256,23 @@ void OfficeWorkbook::RequireOpen(const QString& what) const {
 void OfficeWorkbook::End(int graceMs) {
   open_ = false;
   bridge_.closeWriteChannel();
-  if (!bridge_.waitForFinished(graceMs)) {
+  if (!AwaitEnd(graceMs)) {
     bridge_.kill();
     bridge_.waitForFinished(kKilledEndMs);
   }
+}
+
+// The office may take seconds to close its document and end; the window
+// stays alive meanwhile. A program that is ending pumps nothing more.
+bool OfficeWorkbook::AwaitEnd(int ms) {
+  const auto end = Clock::now() + milliseconds(ms);
+  while (bridge_.state() != QProcess::NotRunning) {
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    if (!ShutdownRequested()) PumpEvents();
+    bridge_.waitForFinished(static_cast<int>(std::min<long long>(left, kPumpEveryMs)));
+  }
+  return true;
 }
 
 // The end of what the bridge and the office wrote to their error output.

@@ -9,26 +9,32 @@
 
 namespace tavro {
 
-// Opens the template into the report's slot unless a report is open already
-// (a stopped test's, which the next test fills further). Shows "Excel open
-// Fail!!" (and logs why) when the template is missing or cannot be opened;
-// true when a report is open.
-bool OpenReportTemplate();
+// Opens the template into the report's slot for a test of `points` points
+// (the rows beyond the template's five ruled and printed). A stopped test's
+// report still open is dropped unsaved first: its rows belong to that run,
+// perhaps to another unit. Shows "Excel open Fail!!" (and logs why) when the
+// template is missing, cannot be opened or lacks the second sheet; true
+// when a report is open.
+bool OpenReportTemplate(int points);
 
 // The eight heading cells of the first sheet, each only when its field is
 // not empty.
 void WriteReportHeader();
 
 // Point k of the test: the target distance (mm) and the measured current
-// (mA) in row 21 + k.
+// (mA), in row 21 + k for the first five and below the tolerance after.
 void WriteReportPoint(int k, int32_t target, float current);
 
 // The second sheet and the save.
 void FinishReport();
 void WriteParameterSheet();
-// Saves the report and ends the office engine. A save that fails shows
-// "關閉EXECL錯誤" and writes the report's cells to an .xlsx beside the
-// intended path instead, and the log says where.
+// Saves the report and ends the office engine. The report is written under
+// a hidden name and then named, never replacing an existing report (a
+// second report of the same work order in the same second gets " (2)"). A
+// save that fails, or an engine lost during the test, shows "關閉EXECL錯誤"
+// once and writes the report's cells to an .xlsx beside the reports
+// instead (else beside the program, else in the user's data folder; never
+// a folder cleared at boot), and the log says which file holds them.
 void SaveReport();
 
 }  // namespace tavro

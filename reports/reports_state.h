@@ -37,6 +37,9 @@ struct ReportsState {
   WorkbookSlot qcReport;
   int qcSheet = 1;
   std::vector<WrittenCell> qcCells;
+  // Why the report's engine was lost during the test (empty: not lost); its
+  // cells then go to the fallback file at the save.
+  QString qcReportLost;
 
   WorkbookSlot echoExport;
 

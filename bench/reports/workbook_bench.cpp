@@ -152,7 +152,7 @@ void FinishReportFigures() {
   std::vector<double> finish, reads;
   for (int run = 0; run < 5; ++run) {
     reportsState().clock = [run] { return QDateTime(QDate(2019, 6, 11), QTime(19, 0, run)); };
-    if (!OpenReportTemplate()) return;
+    if (!OpenReportTemplate(5)) return;
     WriteReportHeader();
     for (int k = 0; k < 5; ++k) WriteReportPoint(k, 500 + 1200 * k, 4.0f + 3.0f * k);
     auto start = SteadyClock::now();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -352,8 +353,70 @@ TEST_F(OfficeWorkbook, NothingOutlivesAToolKilledWithAWorkbookOpen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_FALSE(anyAlive());
-  // A killed office leaves its pipes in /tmp.
+
+  // A killed office leaves its pipes in /tmp and the killed tool its
+  // scratch folder (the office's profile and all): the next open removes
+  // them.
+  const QStringList folders = QDir(scratch.path()).entryList({"tavro-office-*"}, QDir::Dirs);
+  EXPECT_EQ(folders.size(), 1);
+  {
+    test::ScopedEnv temp("TMPDIR", scratch.path().toStdString());
+    auto next = OpenOfficeTemplate(templatePath);
+    for (const QString& pipe : pipes) EXPECT_FALSE(QFileInfo::exists(pipe)) << pipe.toStdString();
+    for (const QString& folder : folders) EXPECT_FALSE(QDir(scratch.filePath(folder)).exists()) << folder.toStdString();
+    next->Quit();
+  }
   for (const QString& pipe : pipes) QFile::remove(pipe);
+}
+
+// Ending the office takes a while (the document closed, the office gone):
+// the window is served all along.
+TEST_F(OfficeWorkbook, EndingTheOfficeKeepsTheWindowAlive) {
+  for (const bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "Quit" : "destroyed without Quit");
+    auto workbook = OpenOfficeTemplate(templatePath);
+    std::vector<double> gaps;
+    auto last = SteadyClock::now();
+    SetEventPump([&] {
+      gaps.push_back(MsSince(last));
+      last = SteadyClock::now();
+    });
+    const auto start = SteadyClock::now();
+    if (quit) {
+      workbook->Quit();
+    } else {
+      workbook.reset();
+    }
+    const double endedMs = MsSince(start);
+    SetEventPump(nullptr);
+    gaps.push_back(MsSince(last));
+    EXPECT_TRUE(test::OfficesOfThisProcess().empty());
+    // Pumped about every 10 ms; a stall of the machine may stretch a gap.
+    ASSERT_GE(gaps.size(), static_cast<size_t>(endedMs / 50)) << "ended in " << endedMs << " ms";
+    EXPECT_LE(test::MedianMs(gaps), 30.0);
+    EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), 1000.0);
+  }
+}
+
+// Tables ruled and the printed area set, as the report grows beyond its
+// template's rows; the saved file keeps both.
+TEST_F(OfficeWorkbook, RuledRowsAndThePrintAreaAreSaved) {
+  auto workbook = OpenOfficeTemplate(templatePath);
+  workbook->RuleCells({27, 2, 33, 3});
+  workbook->SetPrintArea({1, 1, 33, 9});
+  workbook->SetCell(33, 2, 5000.0);
+  EXPECT_THROW(workbook->RuleCells({5, 2, 4, 3}), WorkbookError);
+  const std::string saved = workbook->SaveAs(Scratch("ruled.xls").toStdString());
+  workbook->Quit();
+  QString error;
+  const QJsonObject readBack = test::ReadXls(QString::fromStdString(saved), &error);
+  ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
+  const QJsonObject sheet = readBack.value("sheets").toArray()[0].toObject();
+  EXPECT_EQ(sheet.value("print_area").toString(), "A1:I33");
+  QStringList ruled;
+  for (const QJsonValue name : sheet.value("ruled").toArray()) ruled << name.toString();
+  for (const char* cell : {"B27", "C27", "B30", "C33"}) EXPECT_TRUE(ruled.contains(cell)) << cell;
+  EXPECT_FALSE(ruled.contains("B34"));
 }
 
 TEST_F(OfficeWorkbook, OpenFailsWithAClearText) {

@@ -3,10 +3,14 @@
 // with xlrd: every cell the test wrote, on both sheets, and every other cell
 // of the template unchanged.
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include "link/register_map.h"
+#include "reports/report_layout.h"
 #include "reports/report_names.h"
 #include "tests/procedures/qc_fixture.h"
+#include "tests/reports/office_test_support.h"
 #include "tests/reports/workbook_reader.h"
 #include "widgets/skin.h"
 #include "widgets/window_controls.h"
@@ -29,7 +33,7 @@ class QcReportOfficeTest : public QcBenchTest {
     const QStringList points = LogLines().filter(QRegularExpression("^ 量測電流:"));
     EXPECT_EQ(points.size(), static_cast<qsizetype>(targets.size()));
     for (size_t k = 0; k < targets.size() && k < static_cast<size_t>(points.size()); ++k) {
-      const int row = 21 + static_cast<int>(k);
+      const int row = ReportPointRow(static_cast<int>(k));
       cells[{1, row, 2}] = double(targets[k]);
       const QString current = points[k].section(':', 1).section(' ', 0, 0);
       cells[{1, row, 3}] = current.toDouble();
@@ -79,6 +83,80 @@ TEST_F(QcReportOfficeTest, AFailingUnitsReportIsSavedToo) {
   ClickButton(10);
   EXPECT_EQ(FieldText(69), "FAIL");
   ExpectReport(ReportFolder() + "A123-20190611 18_00_00.xls", Written({1000, 2500, 4000}));
+}
+
+// Twelve points: the five of the template, seven more below the tolerance,
+// which keeps its cell; the rows ruled and every point on the printed page.
+TEST_F(QcReportOfficeTest, ALongPlanPrintsEveryPointAndKeepsTheTolerance) {
+  SetFieldText(68, "0");
+  Plan("1000", "4300", "300");
+  ClickButton(10);
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  const QString path = ReportFolder() + "A123-20190611 18_00_00.xls";
+  std::vector<int32_t> targets;
+  for (int k = 0; k < 12; ++k) targets.push_back(1000 + 300 * k);
+  ExpectReport(path, Written(targets));
+  QString error;
+  const QJsonObject readBack = ReadXls(path, &error);
+  ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
+  const QJsonObject sheet = readBack.value("sheets").toArray()[0].toObject();
+  EXPECT_EQ(sheet.value("cells").toObject().value("C26").toArray().at(1).toString(), "5.000");
+  EXPECT_EQ(sheet.value("print_area").toString(), "A1:I33");
+  QStringList ruled;
+  for (const QJsonValue name : sheet.value("ruled").toArray()) ruled << name.toString();
+  for (int row = 21; row <= 33; ++row) {
+    for (const char* column : {"B", "C"}) {
+      EXPECT_TRUE(ruled.contains(column + QString::number(row))) << column << row;
+    }
+  }
+}
+
+// The one-button run from its button to the saved report: the distance
+// calibration with its second pass, the current calibration, the QC test;
+// the report read back holds what the run measured, and button 11 is back.
+class OneButtonRunOfficeTest : public QcReportOfficeTest {
+ protected:
+  void RunTheChain() {
+    // The two-point result makes Min Level (4 mA) the probe length; the
+    // page shows the same.
+    SetFieldText(34, "3000");
+    SetFieldText(54, "3000");  // Probe Length
+    SetFieldText(55, "300");   // Low Point: the first table position
+    SetFieldText(56, "800");   // High Point
+    SetFieldText(57, "500");   // Delay Time
+    SetFieldText(59, "2");     // table positions 300, 550
+    SetFieldText(60, "300");
+    SetFieldText(61, "250");
+    SetFieldText(62, "500");
+    Plan("1000", "3000", "1000");
+    Pick(17, 0);
+    ClickButton(11);
+  }
+};
+
+TEST_F(OneButtonRunOfficeTest, APassingUnitEndsWithItsReportSaved) {
+  RunTheChain();
+  const QStringList lines = LogLines();
+  ASSERT_TRUE(lines.contains("==>current  calibration  Finish!!!!")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("Distance Calibration End!!"));
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(FieldText(69), "PASS") << lines.join('\n').toStdString();
+  EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
+  ExpectReport(ReportFolder() + "A123-20190611 18_00_00.xls", Written({1000, 2000, 3000}));
+}
+
+TEST_F(OneButtonRunOfficeTest, AFailingUnitEndsWithItsReportSavedToo) {
+  // 20 mm off whatever its table says.
+  bench->transmitter().Edit([](RegisterImage& r) { r.distanceOffset[0] = r.distanceOffset[1] = 20; });
+  RunTheChain();
+  EXPECT_TRUE(LogHas("==>current  calibration  Finish!!!!"));
+  EXPECT_EQ(FieldText(69), "FAIL");
+  // Failed for the 20 mm, not for anything else.
+  const QStringList points = LogLines().filter(QRegularExpression("^ 量測電流:"));
+  ASSERT_EQ(points.size(), 3);
+  for (const QString& point : points) EXPECT_NEAR(point.section("誤差(mm):", 1).toDouble(), 20.0, 3.0) << point.toStdString();
+  EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
+  ExpectReport(ReportFolder() + "A123-20190611 18_00_00.xls", Written({1000, 2000, 3000}));
 }
 
 }  // namespace
