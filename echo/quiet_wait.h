@@ -1,8 +1,9 @@
 #pragma once
-// The waits of the echo acquisition. The operator stays out while it runs
-// (no clicks or keys are taken), but the window repaints and its timers
-// run, so the progress bar moves and the window does not look hung. Scaled
-// by the clock's time scale; ends at once when the program is ending.
+// The waits of the echo acquisition: the plain sleeps of the clock, which
+// keep the window painting while the operator's input and the timers' ticks
+// wait (link/clock.h), so nothing else reaches the line between its
+// requests. Scaled by the clock's time scale; ends at once when the program
+// is ending.
 namespace tavro {
 
 void QuietWait(int ms);

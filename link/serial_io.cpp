@@ -14,6 +14,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// How often a read on the user-interface thread lets the window run.
+constexpr milliseconds kPumpSlice{10};
+
 enum class Ready { kYes, kTimeout, kWoken, kFailed };
 
 // Waits for `events` on `fd` (or only for the wake when fd < 0) until the
@@ -40,18 +43,30 @@ Ready WaitFor(int fd, short events, int wakeFd, SteadyClock::time_point deadline
 }  // namespace
 
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got) {
+               uint32_t* got, const std::function<void()>& pump) {
   *got = 0;
   const auto start = SteadyClock::now();
   const auto totalDeadline =
       start + milliseconds(timeouts.totalConstantMs + int64_t{timeouts.totalPerByteMs} * count);
   SteadyClock::time_point lastByte{};
+  // A pump ran since the line was last looked at: bytes that came meanwhile
+  // belong to this read, so the line is looked at once more before a
+  // deadline that passed during the pump ends it.
+  bool pumped = false;
   while (*got < count) {
     auto deadline = totalDeadline;
     if (*got > 0) deadline = std::min(deadline, lastByte + milliseconds(timeouts.intervalMs));
-    if (SteadyClock::now() >= deadline) return true;
-    switch (WaitFor(fd, POLLIN, wakeFd, deadline)) {
-      case Ready::kTimeout: return true;
+    const auto now = SteadyClock::now();
+    if (now >= deadline && !pumped) return true;
+    const auto lookUntil = now >= deadline ? now : pump ? std::min(deadline, now + kPumpSlice) : deadline;
+    const Ready ready = WaitFor(fd, POLLIN, wakeFd, lookUntil);
+    pumped = false;
+    switch (ready) {
+      case Ready::kTimeout:
+        if (lookUntil >= deadline) return true;
+        pump();
+        pumped = true;
+        continue;
       case Ready::kWoken:
       case Ready::kFailed: return false;
       case Ready::kYes: break;

@@ -4,6 +4,7 @@
 // (an eventfd) lets another thread cut a wait short.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace tavro::detail {
 
@@ -19,9 +20,11 @@ struct ReadTimeouts {
 // `intervalMs` without a byte following the first one, or when the total time
 // is spent, with true and whatever arrived in *got (possibly nothing). Returns
 // false when `wakeFd` becomes readable or the device fails (hang-up, I/O
-// error); *got then holds the bytes that came before.
+// error); *got then holds the bytes that came before. With a `pump`, the
+// wait runs it about every 10 ms; bytes that arrive while it runs still
+// count, so a read never ends earlier than without it.
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got);
+               uint32_t* got, const std::function<void()>& pump = {});
 
 // Hands `count` bytes to the driver. True with *written < count when the
 // deadline passed first; false on a wake or a device failure.

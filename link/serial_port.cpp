@@ -15,6 +15,7 @@
 #include "link/port_names.h"
 #include "link/rts_keying.h"
 #include "link/serial_io.h"
+#include "link/wait.h"
 
 namespace tavro {
 
@@ -29,6 +30,7 @@ bool SerialPort::IsOpen() const { return opened_.load(); }
 
 bool SerialPort::Open(const std::string& portName, uint32_t baudRate, uint8_t byteSize,
                       uint8_t parity, uint8_t stopBits) {
+  if (InsideOwnRead()) return false;  // the outer Read still uses the line
   Close();  // never leak a descriptor, even if a caller opens twice
   if (!OpenDevice(portName)) return Fail("Open Fails!");
   if (!ClaimLine()) return Fail("Setup Fails!");
@@ -50,6 +52,7 @@ bool SerialPort::Open(const std::string& portName, uint32_t baudRate, uint8_t by
 }
 
 bool SerialPort::OpenHart(const std::string& portName, uint32_t baudRate) {
+  if (InsideOwnRead()) return false;
   Close();
   if (!OpenDevice(portName)) return Fail("Open Fails!");
   if (!ClaimLine()) return Fail("Setup Fails!");
@@ -74,9 +77,15 @@ void SerialPort::Close() {
   // lets go of the descriptor, which is released only after that.
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+  if (InsideOwnRead()) {
+    releasePending_ = true;  // the Read below this pump lets go as it returns
+    return;
+  }
   std::lock_guard lock(ioMutex_);
   ReleaseDevice();
 }
+
+bool SerialPort::InsideOwnRead() const { return ioThread_.load() == std::this_thread::get_id(); }
 
 bool SerialPort::Write(const uint8_t* buffer, uint32_t count, uint32_t* written) {
   uint32_t sent = 0;
@@ -108,12 +117,21 @@ bool SerialPort::Write(const uint8_t* buffer, uint32_t count, uint32_t* written)
 bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) {
   uint32_t got = 0;
   bool ok = false;
+  const Hook pump = QuietPumpHere();
   {
     std::lock_guard lock(ioMutex_);
     if (opened_) {
       const detail::ReadTimeouts limits{timeouts_.readIntervalMs, timeouts_.readTotalConstantMs,
                                         timeouts_.readTotalPerByteMs};
-      ok = detail::TimedRead(handle_, wakeFd_, buffer, count, limits, &got);
+      const LineWait lineWait;
+      ioThread_ = std::this_thread::get_id();
+      ok = detail::TimedRead(handle_, wakeFd_, buffer, count, limits, &got, pump);
+      ioThread_ = std::thread::id{};
+      if (releasePending_) {
+        releasePending_ = false;
+        ReleaseDevice();
+        ok = false;
+      }
     }
   }
   if (read) *read = got;

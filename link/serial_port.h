@@ -10,11 +10,15 @@
 //   HART:     700 ms of silence, 700 + n ms in all; writes 400 + 400 n ms.
 // Close may be called from another thread while a Read or Write blocks (the
 // HART monitor thread); the blocked call then returns at once with failure.
+// A Read on the user-interface thread runs the quiet pump while it waits
+// (link/wait.h); a Close from inside that pump ends the Read the same way,
+// and the device is let go as the Read returns.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace tavro {
 
@@ -55,6 +59,7 @@ class SerialPort {
   bool ArmTimeouts(const Timeouts& timeouts);
   bool Fail(const char* message);
   void ReleaseDevice();
+  bool InsideOwnRead() const;
 
   std::atomic<int> handle_{-1};
   std::atomic<bool> opened_{false};
@@ -62,6 +67,8 @@ class SerialPort {
   Timeouts timeouts_{};
   std::unique_ptr<detail::RtsKeying> rts_;  // HART configuration only
   std::mutex ioMutex_;  // held by Read and Write, taken by Close before releasing
+  std::atomic<std::thread::id> ioThread_{};  // the thread inside Read, if any
+  bool releasePending_ = false;  // a Close from inside the Read's own pump
 };
 
 }  // namespace tavro

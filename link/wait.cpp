@@ -16,7 +16,14 @@ struct Hooks {
   std::mutex mutex;
   Hook pump;
   Hook step;
+  Hook quiet;
+  std::thread::id quietThread;
 };
+
+// Exchanges and plain sleeps in progress, per thread: the window's tick
+// handlers run on the user-interface thread and ask about its own, so a
+// worker's exchanges never hold them.
+thread_local int lineWaitDepth = 0;
 
 Hooks& TheHooks() {
   static Hooks hooks;
@@ -40,6 +47,39 @@ void Set(Hook Hooks::*which, Hook hook) {
 }  // namespace
 
 void SetEventPump(Hook pump) { Set(&Hooks::pump, std::move(pump)); }
+void SetQuietPump(Hook pump) {
+  Hooks& hooks = TheHooks();
+  std::lock_guard lock(hooks.mutex);
+  hooks.quiet = std::move(pump);
+  hooks.quietThread = std::this_thread::get_id();
+}
+
+Hook QuietPumpHere() {
+  Hooks& hooks = TheHooks();
+  std::lock_guard lock(hooks.mutex);
+  return hooks.quietThread == std::this_thread::get_id() ? hooks.quiet : Hook{};
+}
+
+void PumpQuietly() {
+  if (Hook quiet = QuietPumpHere()) quiet();
+}
+
+LineWait::LineWait() { ++lineWaitDepth; }
+LineWait::~LineWait() { --lineWaitDepth; }
+
+bool LineWaitInProgress() { return lineWaitDepth > 0; }
+
+void SleepPumpingQuietly(std::chrono::steady_clock::time_point deadline, int sliceMs) {
+  using SteadyClock = std::chrono::steady_clock;
+  // A program that is ending sleeps no more: the caller reaches its next
+  // checkpoint at once.
+  while (!ShutdownRequested()) {
+    PumpQuietly();
+    const auto now = SteadyClock::now();
+    if (now >= deadline) return;
+    std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(sliceMs)));
+  }
+}
 void SetProgressStep(Hook step) { Set(&Hooks::step, std::move(step)); }
 
 void PumpEvents() {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "app/rules/material_rule.h"
 #include "app/rules/probe_length_rule.h"
@@ -50,6 +51,10 @@ void ExcelSave(QTimer& timer1) {
 }  // namespace
 
 void DispatchButton(int tag, const FormTimers& timers) {
+  if (tag < 0 || tag > 22) return;
+  OperationGate& gate = operationGate();
+  if (!gate.Admits(tag)) return;
+  const OperationGate::Scope running(gate, tag);
   Operations& ops = operations();
   switch (tag) {
     case 0: Run(ops.stage_initial); break;
@@ -105,6 +110,11 @@ void DispatchFieldChange(int field) {
   if (operations().field_changed) operations().field_changed(field);
 }
 
-void StartMoveTo() { Run(operations().stage_move_to); }
+void StartMoveTo() {
+  OperationGate& gate = operationGate();
+  if (!gate.Admits(4)) return;
+  const OperationGate::Scope running(gate, 4);
+  Run(operations().stage_move_to);
+}
 
 }  // namespace tavro

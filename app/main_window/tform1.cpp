@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/access/tform3.h"
+#include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "app/main_window/echo_chart.h"
 #include "app/main_window/key_handlers.h"
@@ -17,6 +18,7 @@
 #include "app/shell/shell_state.h"
 #include "widgets/skin.h"
 #include "link/shutdown.h"
+#include "link/wait.h"
 #include "app/shell/error_guard.h"
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
@@ -35,12 +37,18 @@ void RunTimer(const TimerOperation& tick, QTimer& timer) {
   });
 }
 
-void RunStripOperation(const Operation Operations::*which) {
-  RunGuarded([which] {
+void RunStripOperation(const Operation Operations::*which, int control) {
+  RunGuarded([which, control] {
+    OperationGate& gate = operationGate();
+    if (!gate.Admits(control)) return;
+    const OperationGate::Scope running(gate, control);
     const Operation& op = operations().*which;
     if (op) op();
   });
 }
+
+// How soon a tick held back by an exchange looks again.
+constexpr int kHeldTickRetryMs = 5;
 
 // Widgets created under a window that is already on screen stay hidden
 // until shown; those not hidden on purpose are shown here.
@@ -96,10 +104,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
                             Qt::QueuedConnection);
 }
 
-void TForm1::Timer1Timer() { RunTimer(operations().timer1_tick, Timer1); }
-void TForm1::Timer2Timer() { RunTimer(operations().timer2_tick, Timer2); }
-void TForm1::Timer4Timer() { RunTimer(operations().timer4_tick, Timer4); }
-void TForm1::Timer5Timer() { RunTimer(operations().timer5_tick, Timer5); }
+void TForm1::Timer1Timer() { RunTick(&Operations::timer1_tick, Timer1, 19); }
+void TForm1::Timer2Timer() { RunTick(&Operations::timer2_tick, Timer2, 13); }
+void TForm1::Timer4Timer() { RunTick(&Operations::timer4_tick, Timer4, 3); }
+void TForm1::Timer5Timer() { RunTick(&Operations::timer5_tick, Timer5, 20); }
+
+// A tick that comes in the middle of an exchange (a read waiting for its
+// reply's silence, a plain sleep between two commands) waits for its end:
+// its operation would put frames on a line between a request and its
+// reply. A timer switched off meanwhile drops its held tick. The tick runs
+// as an operation of the button that started its timer.
+void TForm1::RunTick(const TimerOperation Operations::*which, QTimer& timer, int owner) {
+  bool& held = heldTicks_[&timer];
+  if (held) return;  // the held tick goes first
+  if (LineWaitInProgress()) {
+    held = true;
+    QTimer::singleShot(kHeldTickRetryMs, this, [this, which, &timer, owner] {
+      heldTicks_[&timer] = false;
+      if (timer.isActive()) RunTick(which, timer, owner);
+    });
+    return;
+  }
+  const OperationGate::Scope running(operationGate(), owner);
+  RunTimer(operations().*which, timer);
+}
 
 void TForm1::OpenAccessDialog() {
   if (accessDialog_ == nullptr) return;
@@ -118,14 +146,14 @@ void TForm1::BuildTitleStrip() {
   window.strip_buttons = strip.button_captions;
 
   connect(strip.button_captions[kHartButton], &ClickableLabel::clicked, this,
-          [] { RunStripOperation(&Operations::hart_link); });
+          [] { RunStripOperation(&Operations::hart_link, kStripHart); });
   connect(strip.button_captions[kModbusButton], &ClickableLabel::clicked, this,
-          [] { RunStripOperation(&Operations::modbus_link); });
+          [] { RunStripOperation(&Operations::modbus_link, kStripModbus); });
   connect(strip.button_captions[kSyncButton], &ClickableLabel::clicked, this,
-          [] { RunStripOperation(&Operations::sync); });
+          [] { RunStripOperation(&Operations::sync, kStripSync); });
   // The picture of "Exit" as well as its caption: closing the window any
   // other way would skip what ExitProgram stops first.
-  strip.replaceExitHandler([] { RunStripOperation(&Operations::exit_program); });
+  strip.replaceExitHandler([] { RunStripOperation(&Operations::exit_program, kStripExit); });
 
   strip.edit->installEventFilter(new IdFieldGestureFilter(this, [this] { OpenAccessDialog(); }));
 }

@@ -4,9 +4,11 @@
 // by FormDestroy, which saves the settings first.
 #include <QTimer>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "app/dispatch/dispatcher.h"
+#include "app/dispatch/operations.h"
 #include "app/main_window/window_build.h"
 
 namespace tavro {
@@ -47,12 +49,14 @@ class TForm1 : public QWidget {
   void Timer2Timer();
   void Timer4Timer();
   void Timer5Timer();
+  void RunTick(const TimerOperation Operations::*which, QTimer& timer, int owner);
   void OpenAccessDialog();
   void BuildTitleStrip();
   FormTimers Timers() { return {&Timer1, &Timer2, &Timer4, &Timer5}; }
 
   std::unique_ptr<WindowBuild> build_;
   TForm3* accessDialog_ = nullptr;
+  std::map<const QTimer*, bool> heldTicks_;  // a tick waiting for an exchange's end
 };
 
 }  // namespace tavro

@@ -1,6 +1,7 @@
 #include "app/shell/startup.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 #include "app/shell/modal_message.h"
 #include "app/shell/ui_thread.h"
@@ -15,7 +16,12 @@ void InstallApplicationHooks() {
   InstallFonts();
   SetMessageHandler(HandedToUiThread(ShowModalMessage));
   SetEventPump(OnlyOnUiThread([] { QCoreApplication::processEvents(); }));
+  InstallQuietPump();
   SetProgressStep(HandedToUiThread([] { StepProgressBar(); }));
+}
+
+void InstallQuietPump() {
+  SetQuietPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 }  // namespace tavro

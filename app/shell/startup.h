@@ -6,4 +6,9 @@ namespace tavro {
 
 void InstallApplicationHooks();
 
+// The quiet pump of the waits inside exchanges (link/wait.h): every pending
+// event but the operator's input. Installed from the user-interface thread,
+// to which it then belongs.
+void InstallQuietPump();
+
 }  // namespace tavro

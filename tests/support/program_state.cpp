@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "app/shell/shell_state.h"
 #include "connection/control/link_state.h"
@@ -38,6 +39,7 @@ void ResetProgramState() {
   }
   // The window's own wiring: the tests click the strip and the buttons.
   operations() = WiredOperations();
+  operationGate().Reset();
 }
 
 }  // namespace tavro::test

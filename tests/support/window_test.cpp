@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 
 #include "app/shell/shell_state.h"
+#include "app/shell/startup.h"
+#include "link/wait.h"
 #include "widgets/fonts.h"
 
 namespace tavro::test {
@@ -24,6 +26,8 @@ void Pick(QComboBox* combo, int index) {
 
 void WindowTest::SetUp() {
   InstallFonts();
+  // The window is served inside exchanges as in the tool.
+  InstallQuietPump();
   ResetProgramState();
   exeDir = std::make_unique<ScratchExeDir>();
   messages = std::make_unique<MessageCapture>();
@@ -31,6 +35,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   form.reset();
+  SetQuietPump(nullptr);
   messages.reset();
   exeDir.reset();
   ResetProgramState();
