@@ -48,7 +48,7 @@ constexpr int kPasses = 10;
 constexpr double kSilenceMs = 300.0;
 constexpr double kWaitsMs = 1000.0 + 3 * 200.0;
 constexpr double kRatioGoal = 1.03;
-constexpr double kCpuGoal = 0.03;
+constexpr double kCpuGoal = 0.01;
 
 struct Request {
   uint16_t first;

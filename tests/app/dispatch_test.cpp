@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "procedures/stage_settings.h"
 #include "tests/app/app_fixture.h"
@@ -175,6 +176,49 @@ TEST_F(MainWindowTest, LogBoxFollowsItsLastLine) {
   const QScrollBar* bar = mainWindow().log_box->text_box->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+}  // namespace
+}  // namespace tavro::test
+
+namespace tavro::test {
+namespace {
+
+// Which clicks a running operation lets through; everything else is
+// refused rather than run inside it.
+TEST(OperationGate, WhatARunningOperationLetsThrough) {
+  const std::vector<int> none, monitor{kStripModbus}, resumedMonitor{kStripModbus, kStripSync},
+      calibration{8}, qcTest{10}, exportTick{19};
+  const struct {
+    std::vector<int> running;
+    int control;
+    bool showsRunning;
+    bool admitted;
+  } cases[] = {
+      {none, 8, false, true},               // nothing runs
+      {calibration, 8, true, true},         // "Stop" on its own button
+      {calibration, 10, false, false},      // a QC test inside a calibration
+      {calibration, 11, false, false},
+      {calibration, kStripModbus, false, false},
+      {calibration, kStripExit, false, true},
+      {calibration, 14, false, true},       // "Shift Peak" only redraws
+      {qcTest, 10, false, true},            // a click on its own button is its stop
+      {monitor, kStripSync, false, true},   // "Stop Sync"
+      {monitor, kStripModbus, false, true}, // disconnect
+      {resumedMonitor, kStripSync, false, true},
+      {monitor, 4, false, true},            // the target placed while watching
+      {monitor, 13, false, true},           // "Get ADC" takes the line over
+      {monitor, 20, false, true},           // so does "Monitor"
+      {monitor, 8, false, false},           // a calibration inside the monitor's pause
+      {monitor, 12, false, false},          // product data between its requests
+      {monitor, kStripHart, false, false},
+      {exportTick, 8, false, false},        // nothing inside the export's long wait
+      {exportTick, 19, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AdmittedWhileRunning(c.running, c.control, c.showsRunning), c.admitted)
+        << "control " << c.control << " with " << c.running.size() << " running";
+  }
 }
 
 }  // namespace
