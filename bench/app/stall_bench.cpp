@@ -1,0 +1,255 @@
+// The window's longest stall in each operation, at real speed, the real
+// window (offscreen) against the whole simulated bench, operated by its
+// buttons as a person would. A watchdog timer of 10 ms records the gaps
+// between its ticks: a gap is the time the user-interface thread went
+// without processing events. Each operation runs three times; its figure is
+// the median of the three longest gaps, as a ratio to the window's budget of
+// 50 ms (a stall of the machine itself may stretch one run's gap). Every
+// ratio must be at most 1; the exit status says whether all were.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dispatch/operation_gate.h"
+#include "app/main_window/tform1.h"
+#include "app/shell/startup.h"
+#include "bench/support/figures.h"
+#include "bench/support/offscreen_window.h"
+#include "connection/control/link_objects.h"
+#include "echo/echo_state.h"
+#include "hart/hart_state.h"
+#include "link/shutdown.h"
+#include "link/wait.h"
+#include "procedures/procedure_state.h"
+#include "sim/simulated_bench.h"
+#include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
+
+namespace {
+
+using tavro::bench::Median;
+using tavro::bench::Ms;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kBudgetMs = 50.0;
+constexpr int kRuns = 3;
+
+class Watchdog {
+ public:
+  Watchdog() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = SteadyClock::now();
+      longest_ = std::max(longest_, Ms(now - last_));
+      last_ = now;
+    });
+  }
+  void Start() {
+    longest_ = 0;
+    last_ = SteadyClock::now();
+    timer_.start();
+  }
+  // The longest gap, the one still open included.
+  double Stop() {
+    timer_.stop();
+    return std::max(longest_, Ms(SteadyClock::now() - last_));
+  }
+
+ private:
+  QTimer timer_;
+  SteadyClock::time_point last_{};
+  double longest_ = 0;
+};
+
+// Processes events until `done`, as the application's loop would.
+bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
+  const auto end = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (SteadyClock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+void Strip(tavro::StripButton button) { tavro::mainWindow().strip_buttons[button]->click(); }
+void Press(int button) { tavro::mainWindow().command_buttons[static_cast<size_t>(button)]->caption->click(); }
+// Clicks `button` of the strip `afterMs` from now, from the event loop.
+void StripLater(tavro::StripButton button, int afterMs) {
+  QTimer::singleShot(afterMs, [button] { Strip(button); });
+}
+QString StripCaption(tavro::StripButton button) { return tavro::mainWindow().strip_buttons[button]->text(); }
+
+struct Operation {
+  const char* name;
+  std::function<void()> prepare;  // not measured
+  std::function<void()> run;      // measured, until the operation is over
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tavro::bench::OffscreenBenchApp app(argc, argv);
+  tavro::SetEventPump([] { QCoreApplication::processEvents(); });
+  tavro::InstallQuietPump();
+  tavro::SetProgressStep([] { tavro::StepProgressBar(); });
+
+  tavro::sim::BenchOptions options;
+  options.bench.stageSpeedOverrideMmPerS = 50000.0;
+  tavro::sim::SimulatedBench bench(options);
+  auto form = std::make_unique<tavro::TForm1>();
+  form->FormCreate();
+  form->show();
+  tavro::SetChoiceIndex(15, 0);  // 6 m table
+  tavro::SetChoiceIndex(16, 1);  // Motor Port COM2
+  tavro::SetChoiceIndex(18, 2);  // HP Port COM3
+  tavro::SetChoiceIndex(17, 0);  // Output 1
+  const auto field = [](int k, const char* text) { tavro::SetFieldText(k, QString::fromUtf8(text)); };
+  field(54, "3000");  // Probe Length
+  field(55, "300");   // Low Point
+  field(56, "800");   // High Point
+  field(57, "500");   // Delay Time
+  field(59, "1");
+  field(60, "300");
+  field(61, "250");
+  field(62, "500");
+  field(33, "200");   // Max Level
+  field(34, "3000");  // Min Level
+  field(64, "1000");
+  field(65, "1000");
+  field(66, "5.000");
+  field(67, "2000");
+  field(68, "500");
+  field(74, "BENCH");
+  field(76, "0");
+  field(79, "4000");
+
+  // The Modbus link open in editing, the monitor not running.
+  const auto linkInEditing = [] {
+    if (tavro::transmitterLink().IsOpen() && StripCaption(tavro::kSyncButton) == "Sync") return;
+    if (tavro::transmitterLink().IsOpen()) Strip(tavro::kModbusButton);
+    StripLater(tavro::kSyncButton, 500);
+    Strip(tavro::kModbusButton);
+  };
+  const auto linkClosed = [] {
+    if (tavro::transmitterLink().IsOpen()) Strip(tavro::kModbusButton);
+  };
+  const auto stageConnected = [] {
+    if (!tavro::procedureState().stage_port_6m.IsOpen()) Press(2);
+  };
+  const auto hartClosed = [] {
+    if (StripCaption(tavro::kHartButton) == "Stop") Strip(tavro::kHartButton);
+    RunUntil([] { return StripCaption(tavro::kHartButton) == "Hart"; }, 10000);
+  };
+  int maxLevel = 200;
+
+  const std::vector<Operation> operations = {
+      {"connect and monitor two passes", linkClosed,
+       [] {
+         StripLater(tavro::kSyncButton, 6000);
+         Strip(tavro::kModbusButton);
+       }},
+      {"Sync of a changed parameter", linkInEditing,
+       [&] {
+         tavro::SetFieldText(33, QString::number(++maxLevel));
+         StripLater(tavro::kSyncButton, 3500);
+         Strip(tavro::kSyncButton);
+       }},
+      {"product data", linkInEditing, [] { Press(12); }},
+      {"Get ADC of 4000 samples", linkInEditing,
+       [] {
+         Press(13);
+         RunUntil([] { return !tavro::echoState().EchoPort.IsOpen() && tavro::ButtonEnabled(13); });
+       }},
+      {"echo export", [] {},
+       [] {
+         Press(19);
+         RunUntil([] { return tavro::ButtonCaption(19) == "Excel Save"; });
+       }},
+      {"Auto, one table position", [&] {
+         linkInEditing();
+         stageConnected();
+       },
+       [] { Press(8); }},
+      {"two-point calibration", [] {}, [] { Press(5); }},
+      {"current calibration", [] {}, [] { Press(9); }},
+      {"Verify with its report", [] {}, [] { Press(10); }},
+      {"one-button run", [] {}, [] { Press(11); }},
+      {"monitor log: a tick and the save", linkClosed,
+       [&] {
+         tavro::SetChoiceIndex(19, 0);  // "1 min"
+         Press(20);
+         QTimer::singleShot(2500, [] { Press(20); });
+         RunUntil([&] { return tavro::ButtonCaption(20) == "Monitor" && !form->Timer5.isActive(); });
+       }},
+      {"HART connect and monitor", [&] {
+         linkClosed();
+         hartClosed();
+       },
+       [] {
+         Strip(tavro::kHartButton);
+         const auto until = SteadyClock::now() + std::chrono::seconds(8);
+         RunUntil([until] { return SteadyClock::now() > until; });
+       }},
+      {"HART write-all", [&] {
+         if (StripCaption(tavro::kHartButton) != "Stop") {
+           Strip(tavro::kHartButton);
+           const auto until = SteadyClock::now() + std::chrono::seconds(4);
+           RunUntil([until] { return SteadyClock::now() > until; });
+         }
+         if (StripCaption(tavro::kSyncButton) == "Stop Sync") Strip(tavro::kSyncButton);
+         RunUntil([] { return StripCaption(tavro::kSyncButton) == "Sync"; }, 10000);
+       },
+       [&] {
+         tavro::SetFieldText(33, QString::number(++maxLevel));
+         Strip(tavro::kSyncButton);
+         RunUntil([] { return StripCaption(tavro::kSyncButton) == "Stop Sync"; });
+       }},
+  };
+
+  Watchdog watchdog;
+  bool allMet = true;
+  std::printf("The window's longest stall per operation (median of %d runs; budget %.0f ms)\n", kRuns, kBudgetMs);
+  for (const Operation& op : operations) {
+    std::vector<double> longest;
+    for (int run = 0; run < kRuns; ++run) {
+      op.prepare();
+      watchdog.Start();
+      const auto start = SteadyClock::now();
+      op.run();
+      const double tookMs = Ms(SteadyClock::now() - start);
+      longest.push_back(watchdog.Stop());
+      (void)tookMs;
+    }
+    const double median = Median(longest);
+    const bool met = median <= kBudgetMs;
+    allMet = allMet && met;
+    std::printf("  %-36s %7.1f ms  ratio %5.2f  (runs:", op.name, median, median / kBudgetMs);
+    for (double l : longest) std::printf(" %.1f", l);
+    std::printf(")%s\n", met ? "" : "  MISSED");
+  }
+  hartClosed();
+
+  // "Exit" while the live monitor runs: until the window has closed.
+  {
+    std::vector<double> longest;
+    linkClosed();
+    QTimer::singleShot(2000, [] { Strip(tavro::kExitButton); });
+    watchdog.Start();
+    Strip(tavro::kModbusButton);
+    RunUntil([&] { return !form->isVisible(); }, 20000);
+    longest.push_back(watchdog.Stop());
+    const bool met = longest[0] <= kBudgetMs;
+    allMet = allMet && met;
+    std::printf("  %-36s %7.1f ms  ratio %5.2f  (one run)%s\n", "Exit while monitoring", longest[0],
+                longest[0] / kBudgetMs, met ? "" : "  MISSED");
+  }
+  form.reset();
+  std::printf("goal: every ratio <= 1: %s\n", allMet ? "met" : "missed");
+  return allMet ? 0 : 1;
+}
