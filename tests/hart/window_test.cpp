@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "connection/codecs/display_formats.h"
 #include "connection/control/link_objects.h"
 #include "connection/control/link_state.h"
 #include "connection/control/strip_buttons.h"
@@ -66,6 +67,18 @@ class HartWindowTest : public ConnectionBenchTest {
     ASSERT_TRUE(PumpUntil([&] { return Heard() > before + kFirstCycle; }));
     // The hand-over of the parameter block is queued before the next chunk.
     ASSERT_TRUE(PumpUntil([] { return liveReadings().probeLength != 0; }));
+  }
+
+  // Waits, processing no event, until `done` holds; the worker's hand-overs
+  // queue up meanwhile. False after `limit`.
+  static bool WaitWithoutEvents(const std::function<bool()>& done,
+                                std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = SteadyClock::now() + limit;
+    while (!done()) {
+      if (SteadyClock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 
   // Nothing more reaches the transmitter for a while.
@@ -167,6 +180,73 @@ TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
   EXPECT_EQ(Panel(), kHartMonitoring);
   EXPECT_NE(hartState().hartMonitor, nullptr);
   EXPECT_FALSE(hartState().reloadParameters);
+}
+
+// A service bench connects one unit after another on the same line: the
+// page and the write-all follow the unit connected now, never the last one.
+TEST_F(HartWindowTest, ASecondTransmitterShowsAndGetsItsOwnConfiguration) {
+  ConnectAndShowFirstCycle();
+  const float maxLevelA = liveReadings().maxLevel;
+  const float minLevelA = liveReadings().minLevel;
+  Click(kHartButton);
+  ASSERT_EQ(Panel(), kIdle);
+
+  // Unit B on the same port: another device, other parameters.
+  bench.reset();
+  bench = std::make_unique<sim::SimulatedBench>();
+  sim::HartIdentity identity = transmitter().Identity();
+  identity.deviceId = 0x3C5A02;
+  transmitter().SetIdentity(identity);
+  const float maxLevelB = maxLevelA + 500;
+  const float minLevelB = minLevelA + 7;
+  transmitter().Edit([&](RegisterImage& image) {
+    image.SetFloat(reg::maxLevel, maxLevelB);
+    image.SetFloat(reg::minLevel, minLevelB);
+  });
+  ConnectAndShowFirstCycle();
+  EXPECT_EQ(Field(33).text(), TwoDecimals(maxLevelB));
+  EXPECT_EQ(Field(34).text(), TwoDecimals(minLevelB));
+
+  // The operator wants A's "Max Level" on B too.
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  Field(33).setText(TwoDecimals(maxLevelA));
+  Click(kSyncButton);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入完成"});
+  EXPECT_EQ(transmitter().Registers().Float(reg::maxLevel), maxLevelA);
+  EXPECT_EQ(transmitter().Registers().Float(reg::minLevel), minLevelB) << "B's own value was overwritten";
+  ASSERT_FALSE(transmitter().Writes().empty());
+  EXPECT_EQ(transmitter().Writes()[0].first, reg::maxLevel);
+}
+
+// The worker takes the configuration block as read once it has it; when a
+// stop drops its hand-over, the next worker reads the block again.
+TEST_F(HartWindowTest, AConfigurationBlockDroppedByAStopIsReadByTheNextWorker) {
+  ConnectAndStopAfterOnePass();  // over Modbus: the page shows the configuration
+  Click(kModbusButton);
+  ASSERT_EQ(Panel(), kIdle);
+  const float changed = liveReadings().minLevel + 7;
+  transmitter().Edit([&](RegisterImage& image) { image.SetFloat(reg::minLevel, changed); });
+
+  const uint64_t before = Heard();
+  Click(kHartButton);
+  ASSERT_EQ(Panel(), kHartMonitoring);
+  // The last chunk of the configuration block is asked for; its exchange
+  // ends within the read's 956 ms and the block is handed over, unseen.
+  ASSERT_TRUE(WaitWithoutEvents([&] { return Heard() >= before + kFirstCycle; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  QCoreApplication::processEvents();  // the hand-over arrives after the stop
+  ASSERT_NE(Field(34).text(), TwoDecimals(changed)) << "the block was shown before the stop";
+
+  // Nothing edited: monitoring again, nothing written.
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartMonitoring);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_TRUE(PumpUntil([&] { return Field(34).text() == TwoDecimals(changed); }, std::chrono::seconds(15)))
+      << "the configuration block was never read again";
 }
 
 TEST_F(HartWindowTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {
