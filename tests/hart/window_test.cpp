@@ -14,6 +14,7 @@
 #include "connection/control/link_state.h"
 #include "connection/control/strip_buttons.h"
 #include "hart/hart_state.h"
+#include "link/port_names.h"
 #include "link/serial_port.h"
 #include "link/shutdown.h"
 #include "tests/connection/bench_fixture.h"
@@ -247,6 +248,33 @@ TEST_F(HartWindowTest, AConfigurationBlockDroppedByAStopIsReadByTheNextWorker) {
   EXPECT_TRUE(messages->messages.empty());
   EXPECT_TRUE(PumpUntil([&] { return Field(34).text() == TwoDecimals(changed); }, std::chrono::seconds(15)))
       << "the configuration block was never read again";
+}
+
+TEST_F(HartWindowTest, AConnectThatFailsSaysWhyAndLeavesTheStripIdle) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a port that does not open", [] { RegisterPortName("COM1", "/nonexistent/tty"); }, "Open Fails!"},
+      {"a transmitter that does not answer",
+       [this] { bench->SetFaults(sim::Device::kTransmitter, {.silent = true}); }, "連線失敗"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages->messages.clear();
+    c.arrange();
+    Click(kHartButton);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Panel(), kIdle);
+    EXPECT_FALSE(hartModemPort().IsOpen());
+    EXPECT_EQ(hartState().hartMonitor, nullptr);
+    // The line is let go.
+    RegisterPortName("COM1", bench->DevicePath(sim::Device::kTransmitter));
+    SerialPort next;
+    EXPECT_TRUE(next.Open("COM1", 9600, 8, 0, 0));
+  }
 }
 
 TEST_F(HartWindowTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {
