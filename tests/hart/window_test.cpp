@@ -4,6 +4,7 @@
 // event loop, which the tests pump while they wait.
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -160,6 +161,86 @@ TEST_F(HartWindowTest, SyncWritesTheChangedParameterAndTheCommitFlagsThenReloads
   // The next cycle reads the configuration block again.
   ASSERT_TRUE(PumpUntil([] { return liveReadings().maxLevel == 1234.5f; }));
   EXPECT_EQ(Field(33).text(), QStringLiteral("1234.50"));
+}
+
+// Each exchange of the write-all waits out the port's read time-out; the
+// window keeps processing events through all of them, and the dump reaches
+// the log box as the exchanges go.
+TEST_F(HartWindowTest, TheWriteAllKeepsTheWindowAliveAndDumpsAsItGoes) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  // Eight parameters; the two commit flags follow: ten registers.
+  for (int field : {33, 34, 37, 38}) Field(field).setText(TwoDecimals(Field(field).text().toFloat() + 1));
+  for (int field : {36, 39, 41, 42}) Field(field).setText(QString::number(Field(field).text().toInt() + 1));
+  constexpr int kRegisters = 10;
+
+  // A 1 ms timer on the user-interface thread: the gaps between its ticks
+  // are the window's stalls.
+  std::vector<SteadyClock::time_point> ticks;
+  int responsesWhenTheSecondWasAsked = -1;
+  const uint64_t before = Heard();
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ticks.push_back(SteadyClock::now());
+    if (responsesWhenTheSecondWasAsked < 0 && Heard() >= before + 2) {
+      responsesWhenTheSecondWasAsked =
+          static_cast<int>(mainWindow().log_box->lines().filter(QStringLiteral("Reponse ")).size());
+    }
+  });
+  ticker.start(1);
+  const auto start = SteadyClock::now();
+  Click(kSyncButton);
+  const auto end = SteadyClock::now();
+  ticker.stop();
+
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入完成"});
+  ASSERT_EQ(transmitter().Writes().size(), static_cast<size_t>(kRegisters));
+  // The line's timings stay: each exchange waits out 700 ms of silence.
+  EXPECT_GE(MsBetween(start, end), kRegisters * 700.0);
+  EXPECT_GE(responsesWhenTheSecondWasAsked, 1) << "the first exchange's dump was not shown before the second";
+  // The longest stall within each tenth of the write-all (one exchange each).
+  std::vector<SteadyClock::time_point> edges{start};
+  edges.insert(edges.end(), ticks.begin(), ticks.end());
+  edges.push_back(end);
+  const double tenth = MsBetween(start, end) / kRegisters;
+  std::vector<double> stalls(kRegisters, 0);
+  for (size_t i = 1; i < edges.size(); ++i) {
+    const double from = MsBetween(start, edges[i - 1]), to = MsBetween(start, edges[i]);
+    for (int k = 0; k < kRegisters; ++k) {
+      if (from < (k + 1) * tenth && to > k * tenth) stalls[k] = std::max(stalls[k], to - from);
+    }
+  }
+  EXPECT_TRUE(WithinTiming(stalls, {0, 50, 400}));
+}
+
+// The window processes events during the write-all, so a close by the
+// window manager can come in the middle of it: the write-all ends at once,
+// the strip starts no worker and the line falls silent.
+TEST_F(HartWindowTest, AWindowClosedDuringTheWriteAllEndsIt) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  for (int field : {33, 34, 37, 38}) Field(field).setText(TwoDecimals(Field(field).text().toFloat() + 1));
+  const uint64_t before = Heard();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (Heard() < before + 2) return;
+    closer.stop();
+    form->close();
+  });
+  closer.start(1);
+  const auto start = SteadyClock::now();
+  Click(kSyncButton);
+  EXPECT_LT(MsSince(start), 2 * 700 + kEndsWithoutWaitingMs) << "the write-all went on after the close";
+  EXPECT_EQ(transmitter().Writes().size(), 2u);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(hartState().hartMonitor, nullptr);
+  EXPECT_FALSE(hartModemPort().IsOpen());
+  ExpectSilenceOnTheLine();
 }
 
 TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
