@@ -51,6 +51,9 @@ void ReadMonitorBlock() {
   const uint16_t crc = Crc16(request.data(), 6);
   request[6] = static_cast<uint8_t>(crc & 0xff);
   request[7] = static_cast<uint8_t>(crc >> 8);
+  // As before every echo request: bytes left from an earlier exchange must
+  // not pass for the start of this reply.
+  port.DiscardInput();
   uint32_t written = 0;
   port.Write(request.data(), request.size(), &written);
   std::array<uint8_t, 256> reply{};
