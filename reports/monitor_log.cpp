@@ -99,8 +99,12 @@ void Timer5Timer(QTimer& timer5) {
   clock::Sleep(100);
   const FieldWindow window = EchoWindowFields(0);
   echoState().accumulateCurve0 = true;
-  // A failed acquisition leaves the timer off, which ends the log.
-  if (!AcquireEcho(0, window.firstIndex, window.count)) return;
+  // A failed acquisition leaves the timer off, which ends the log; the line
+  // is let go, or "Modbus" could not take it.
+  if (!AcquireEcho(0, window.firstIndex, window.count)) {
+    echoPort.Close();
+    return;
+  }
   if (logging) {
     state.monitor_column = static_cast<int16_t>(state.monitor_column + 1);
     LiveReadings& live = liveReadings();

@@ -250,6 +250,11 @@ TEST_F(MonitorLogTest, AFailedAcquisitionStopsTheLogAndItsColumnsSurvive) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"ADC Reading Error"});
   EXPECT_TRUE(Workbooks().isEmpty());
   EXPECT_TRUE(QFileInfo::exists(MonitorJournalPath()));
+  // The line is let go: "Modbus" can take it.
+  EXPECT_FALSE(echoState().EchoPort.IsOpen());
+  SerialPort modbus;
+  EXPECT_TRUE(modbus.Open("COM1", 9600, 8, 0, 0));
+  modbus.Close();
 
   // The program ends without saving; the next start recovers the column.
   reportsState().Reset();
