@@ -7,6 +7,7 @@
 #include "connection/control/slave_address.h"
 #include "echo/echo_acquisition.h"
 #include "echo/echo_controls.h"
+#include "echo/echo_monitor.h"
 #include "echo/echo_port.h"
 #include "echo/echo_state.h"
 #include "link/clock.h"
@@ -123,6 +124,21 @@ void Timer5Timer(QTimer& timer5) {
   }
   if (echoPort.IsOpen()) echoPort.Close();
   timer5.start();
+}
+
+void ToggleMonitorLog(QTimer& timer5) {
+  const bool running = ButtonCaption(kMonitorButton) != kIdle;
+  if (!running) {
+    ReportsState& state = reportsState();
+    // The day of an earlier session would make the first tick save a
+    // workbook of nothing; a journal still open keeps its own day.
+    if (!state.monitorJournal) state.monitor_day.clear();
+    StartEchoMonitor(timer5);
+    return;
+  }
+  StartEchoMonitor(timer5);  // the caption and the buttons back
+  timer5.stop();
+  Timer5Timer(timer5);
 }
 
 }  // namespace tavro

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "echo/echo_state.h"
+#include "echo/echo_controls.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
 #include "reports/export_workbooks.h"
@@ -265,6 +266,56 @@ TEST_F(MonitorLogTest, AFailedAcquisitionStopsTheLogAndItsColumnsSurvive) {
   ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({logged}));
   EXPECT_FALSE(QFileInfo::exists(MonitorJournalPath()));
   EXPECT_TRUE(LogLines().contains("Monitor log of an earlier run saved: " + ExportFolder() + Workbooks()[0]));
+}
+
+// The operator's "Monitor" button, as the window wires it.
+class MonitorButtonTest : public MonitorLogTest {
+ protected:
+  void SetUp() override {
+    MonitorLogTest::SetUp();
+    SetButtonCaption(kMonitorButton, "Monitor");
+  }
+  // "Monitor" on, and its first tick over.
+  void StartAndTickOnce() {
+    const int16_t before = reportsState().monitor_column;
+    ClickButton(kMonitorButton);
+    ASSERT_EQ(ButtonCaption(kMonitorButton), ".....");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reportsState().monitor_column == before + 1; }, 10000));
+  }
+};
+
+TEST_F(MonitorButtonTest, SwitchingOffSavesAndStopsAtOnceAndGetAdcRightAfterReads) {
+  SetChoiceIndex(19, 4);  // "60 min"
+  StartAndTickOnce();
+  ASSERT_EQ(form->Timer5.interval(), 3600000);
+  ClickButton(kMonitorButton);
+  EXPECT_EQ(ButtonCaption(kMonitorButton), "Monitor");
+  EXPECT_FALSE(form->Timer5.isActive()) << "a last tick is still to come";
+  EXPECT_FALSE(echoState().EchoPort.IsOpen());
+  EXPECT_EQ(Workbooks(), QStringList{"MONITOR_20190611 18_00_00.xlsx"});
+
+  SetEchoWindow(0, "100", "4000");
+  GetAdc(*form, 0);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(SeriesPoints(0).size(), 4000);
+  EXPECT_EQ(EchoButtonsEnabled(), kAllEnabled);
+}
+
+TEST_F(MonitorButtonTest, EachStartTicksFirstAfterASecondOnItsOwnDay) {
+  SetChoiceIndex(19, 4);  // "60 min"
+  StartAndTickOnce();
+  ClickButton(kMonitorButton);
+  ASSERT_EQ(Workbooks().size(), 1);
+
+  now = QDateTime(QDate(2019, 6, 12), QTime(9, 0, 0));  // the next morning
+  ClickButton(kMonitorButton);
+  EXPECT_EQ(form->Timer5.interval(), 1000);
+  EXPECT_TRUE(form->Timer5.isActive());
+  ASSERT_TRUE(QTest::qWaitFor([] { return reportsState().monitor_column == 1; }, 10000));
+  EXPECT_EQ(Workbooks().size(), 1) << "the first tick saved a workbook";
+  ClickButton(kMonitorButton);
+  EXPECT_EQ(Workbooks(), (QStringList{"MONITOR_20190611 18_00_00.xlsx", "MONITOR_20190612 09_00_00.xlsx"}));
+  EXPECT_TRUE(messages->messages.empty());
 }
 
 }  // namespace
