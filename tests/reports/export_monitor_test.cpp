@@ -4,10 +4,12 @@
 // known.
 #include <QDir>
 #include <QFileInfo>
+#include <QLineSeries>
 #include <QTest>
 
 #include "echo/echo_state.h"
 #include "echo/echo_controls.h"
+#include "echo/gathered_plots.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
 #include "reports/export_workbooks.h"
@@ -207,7 +209,8 @@ TEST_F(MonitorLogTest, LogsAColumnPerTickAndSavesWhenSwitchedOff) {
   EXPECT_FALSE(QFileInfo::exists(MonitorJournalPath()));
   EXPECT_TRUE(messages->messages.empty());
   // The curve's plot gathered the three acquisitions.
-  EXPECT_EQ(SeriesPoints(0).size(), 3 * 400);
+  ASSERT_EQ(GatheredPlots().size(), 3u);
+  for (const QLineSeries* plot : GatheredPlots()) EXPECT_EQ(plot->count(), 400);
 }
 
 TEST_F(MonitorLogTest, WithoutATmChoiceItPlotsAndWritesNothing) {
@@ -215,7 +218,7 @@ TEST_F(MonitorLogTest, WithoutATmChoiceItPlotsAndWritesNothing) {
   Tick();
   Tick();
   SwitchOffAndTick();
-  EXPECT_EQ(SeriesPoints(0).size(), 2 * 400);
+  EXPECT_EQ(GatheredPlots().size(), 2u);
   EXPECT_FALSE(QFileInfo::exists(ExportFolder()));
   EXPECT_EQ(reportsState().monitor_column, 0);
 }
