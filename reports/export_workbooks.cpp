@@ -18,8 +18,34 @@ namespace {
 
 constexpr int kFileChecks = 60;
 constexpr int kFileCheckPauseMs = 1000;
+// Instances of the tool sharing the folder, each logging at once.
+constexpr int kJournalNames = 16;
 
 QString ExportFolder() { return exe_dir() + kExportFolder; }
+
+QString JournalPath(int n) {
+  return n == 1 ? MonitorJournalPath() : ExportFolder() + QStringLiteral("/MONITOR_journal-%1.tvj").arg(n);
+}
+
+// The first journal name no other instance holds.
+std::unique_ptr<MonitorJournal> OpenLiveJournal() {
+  for (int n = 1;; ++n) {
+    try {
+      return std::make_unique<MonitorJournal>(JournalPath(n).toStdString());
+    } catch (const JournalHeld&) {
+      if (n >= kJournalNames) throw;
+    }
+  }
+}
+
+// `base` + ".xlsx", or base + "-2.xlsx" ... when a workbook of that name is
+// there: two journals recovered in the same second keep both.
+std::string FreeWorkbookPath(const QString& base) {
+  for (int n = 1;; ++n) {
+    const QString path = (n == 1 ? base : base + QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
+    if (!QFileInfo::exists(path)) return path.toStdString();
+  }
+}
 
 // Saves the kind's workbook at `base` + ".xlsx" and ends it; the path
 // written. Throws WorkbookError.
@@ -58,7 +84,7 @@ void OpenExportWorkbook(ExportKind kind) {
   RecoverMonitorJournal();
   try {
     if (!QDir().mkpath(ExportFolder())) throw WorkbookError("cannot create " + ExportFolder().toStdString());
-    state.monitorJournal = std::make_unique<MonitorJournal>(MonitorJournalPath().toStdString());
+    state.monitorJournal = OpenLiveJournal();
   } catch (const WorkbookError& error) {
     // A failed open leaves the slot empty, not marked open for ever.
     LogLine(QStringLiteral("Workbook not opened: ") + QString::fromStdString(error.what()));
@@ -97,16 +123,22 @@ void SaveExportWorkbook(const QString& prefix) {
 
 void RecoverMonitorJournal() {
   ReportsState& state = reportsState();
-  if (state.monitorJournal || !QFileInfo::exists(MonitorJournalPath())) return;
-  const QString base = ExportBase(exe_dir(), kMonitorLogPrefix, state.Now());
-  try {
-    MonitorJournal journal(MonitorJournalPath().toStdString());
-    const std::string saved = WithDefaultExtension(base.toStdString(), ".xlsx");
-    journal.WriteWorkbook(saved);
-    journal.Discard();
-    LogLine(QStringLiteral("Monitor log of an earlier run saved: ") + QString::fromStdString(saved));
-  } catch (const WorkbookError& error) {
-    LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
+  if (state.monitorJournal) return;
+  const QStringList left =
+      QDir(ExportFolder()).entryList({QStringLiteral("MONITOR_journal*.tvj")}, QDir::Files, QDir::Name);
+  for (const QString& name : left) {
+    const std::string path = (ExportFolder() + QStringLiteral("/") + name).toStdString();
+    try {
+      MonitorJournal journal(path);
+      const std::string saved = FreeWorkbookPath(ExportBase(exe_dir(), kMonitorLogPrefix, state.Now()));
+      journal.WriteWorkbook(saved);
+      journal.Discard();
+      LogLine(QStringLiteral("Monitor log of an earlier run saved: ") + QString::fromStdString(saved));
+    } catch (const JournalHeld&) {
+      // Another instance logs into it: it is not left behind.
+    } catch (const WorkbookError& error) {
+      LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
+    }
   }
 }
 

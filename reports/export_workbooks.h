@@ -11,7 +11,9 @@ enum class ExportKind { kEchoData, kMonitorLog };
 inline const QString kEchoDataPrefix = QStringLiteral("TEMP_");
 inline const QString kMonitorLogPrefix = QStringLiteral("MONITOR_");
 
-// The monitor log's journal while its workbook is open.
+// The monitor log's journal while its workbook is open (another instance
+// logging into the same folder holds it: this one then takes
+// "MONITOR_journal-2.tvj", and so on).
 QString MonitorJournalPath();
 
 // Opens a new workbook of the kind unless one is open. A failure (of the
@@ -28,8 +30,9 @@ bool ExportWorkbookOpen(ExportKind kind);
 void SaveExportWorkbook(const QString& prefix);
 
 // A monitor journal left behind by a crash or a power loss becomes a
-// workbook of its own (with the stamp of now); the log names it. Nothing
-// while the monitor log's workbook is open.
+// workbook of its own (with the stamp of now); the log names it. A journal
+// another instance holds is left alone. Nothing while the monitor log's
+// workbook is open.
 void RecoverMonitorJournal();
 
 }  // namespace tavro

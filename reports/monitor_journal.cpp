@@ -1,6 +1,8 @@
 #include "reports/monitor_journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +50,23 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 MonitorJournal::MonitorJournal(std::string path) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) throw WorkbookError(SystemError("cannot open the monitor journal " + path_));
-  Load();
+  struct stat opened {}, named {};
+  const bool ours = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  // Between the open and the lock its holder may have saved it and moved it
+  // on or removed it: what the name shows now is not this file.
+  const bool same = ours && ::fstat(fd_, &opened) == 0 && opened.st_nlink > 0 &&
+                    ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                    named.st_ino == opened.st_ino;
+  if (!same) {
+    ::close(fd_);
+    fd_ = -1;
+    throw JournalHeld("the monitor journal " + path_ + " is held by another");
+  }
+}
+
+int MonitorJournal::Columns() {
+  if (!loaded_) Load();
+  return static_cast<int>(index_.size());
 }
 
 MonitorJournal::~MonitorJournal() {
@@ -56,6 +74,7 @@ MonitorJournal::~MonitorJournal() {
 }
 
 void MonitorJournal::Load() {
+  loaded_ = true;
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
   for (;;) {
@@ -92,6 +111,7 @@ void MonitorJournal::Load() {
 
 void MonitorJournal::Append(const MonitorColumn& column) {
   if (fd_ < 0) throw WorkbookError("the monitor journal is closed");
+  if (!loaded_) Load();
   std::vector<uint8_t> record;
   record.reserve(32 + column.stamp.size() + column.samples.size() * 2);
   Put(record, kMagic);
@@ -126,7 +146,9 @@ void MonitorJournal::Append(const MonitorColumn& column) {
                     static_cast<uint32_t>(column.samples.size()), end + samplesOffset});
 }
 
-void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) const {
+void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) {
+  if (fd_ < 0) throw WorkbookError("the monitor journal is closed");
+  if (!loaded_) Load();
   XlsxFile file(xlsxPath);
   lxw_worksheet* sheet = file.AddSheet("Sheet1");
   const auto check = XlsxFile::Check;
@@ -166,10 +188,11 @@ void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) const {
 }
 
 void MonitorJournal::Discard() {
+  // Removed while still held: nobody takes it up in between.
+  std::remove(path_.c_str());
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   index_.clear();
-  std::remove(path_.c_str());
 }
 
 }  // namespace tavro

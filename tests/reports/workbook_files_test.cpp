@@ -147,9 +147,11 @@ TEST(MonitorJournal, ATornLastColumnIsCutOff) {
   for (const uintmax_t cut : {uintmax_t{1}, uintmax_t{4}, uintmax_t{700}}) {
     std::filesystem::copy_file(path, path + ".torn", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file(path + ".torn", size - cut);
-    MonitorJournal torn(path + ".torn");
-    EXPECT_EQ(torn.Columns(), 1) << cut;
-    torn.Append(Column("third", 5, 6, {1, 2}));
+    {
+      MonitorJournal torn(path + ".torn");
+      EXPECT_EQ(torn.Columns(), 1) << cut;
+      torn.Append(Column("third", 5, 6, {1, 2}));
+    }
     MonitorJournal again(path + ".torn");
     EXPECT_EQ(again.Columns(), 2) << cut;
   }
