@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reports/disk_flush.h"
 #include "reports/workbook.h"
 #include "reports/xlsx_file.h"
 
@@ -184,12 +185,19 @@ void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) {
       }
     }
   }
-  file.Finish();
+  // On the disk before the journal may go.
+  file.Finish(XlsxFile::Durability::kOnDisk);
 }
 
 void MonitorJournal::Discard() {
   // Removed while still held: nobody takes it up in between.
   std::remove(path_.c_str());
+  try {
+    FlushFolderOf(path_);
+  } catch (const WorkbookError&) {
+    // Only a journal whose workbook is on the disk goes: should the removal
+    // not last, the next start saves it once more.
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   index_.clear();

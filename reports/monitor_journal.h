@@ -51,7 +51,8 @@ class MonitorJournal {
   // Writes the columns as a workbook at `xlsxPath` (column k of the sheet is
   // the k-th column logged): row 1 the stamp, "Display1", the first display
   // value, "Display2", the second, "ADC", then the samples. The file appears
-  // whole or not at all. Throws WorkbookError.
+  // whole or not at all, and is on the disk when this returns (the journal
+  // may go then). Throws WorkbookError.
   void WriteWorkbook(const std::string& xlsxPath);
 
   // Removes the journal file (after its workbook is saved) and lets go of it.

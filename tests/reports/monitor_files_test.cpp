@@ -1,11 +1,15 @@
 // The monitor log's files when instances of the tool share the executable
-// folder: a journal one instance holds is never taken by another. The
-// second instance is a process of its own (reports_second_instance).
+// folder: a journal one instance holds is never taken by another; and the
+// hand-over from a journal to its workbook, in the order of the system
+// calls that make it last through a power loss. The second instance is a
+// process of its own (reports_second_instance), watched by strace.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -67,6 +71,55 @@ TEST_F(SharedFolderTest, ALogStartedBesideAnotherInstancesTakesAJournalOfItsOwn)
   OpenExportWorkbook(ExportKind::kMonitorLog);
   ASSERT_TRUE(ExportWorkbookOpen(ExportKind::kMonitorLog));
   EXPECT_EQ(reportsState().monitorJournal->Path(), JournalAt(QStringLiteral("MONITOR_journal-2.tvj")));
+}
+
+// A journal goes only once its workbook is on the disk: the workbook's data
+// flushed, the file renamed into place, the folder flushed, and only then
+// the journal removed. In any other order a power loss at the wrong moment
+// can leave neither.
+TEST_F(SharedFolderTest, AJournalGoesOnlyOnceItsWorkbookIsOnTheDisk) {
+  const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+  ASSERT_FALSE(strace.isEmpty()) << "strace is missing (scripts/setup installs it)";
+  {
+    MonitorJournal left(JournalAt(QStringLiteral("MONITOR_journal.tvj")));
+    left.Append(Column("20190611 18_00_00", {5, 6}));
+  }
+  const QString trace = exeDir.path() + QStringLiteral("/trace");
+  ASSERT_EQ(QProcess::execute(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"),
+                                       QStringLiteral("-e"),
+                                       QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat"),
+                                       QStringLiteral("-o"), trace, QStringLiteral(TAVRO_SECOND_INSTANCE),
+                                       exeDir.path() + QStringLiteral("/")}),
+            0);
+  ASSERT_EQ(Workbooks().size(), 1);
+  QFile file(trace);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList calls = QString::fromUtf8(file.readAll()).split('\n');
+  // The first call at or after `from` that `matches`; -1 when none.
+  const auto find = [&](qsizetype from, const std::function<bool(const QString&)>& matches) -> qsizetype {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < calls.size(); ++i) {
+      if (matches(calls[i])) return i;
+    }
+    return -1;
+  };
+  const auto flush = [](const QString& call) { return call.contains(QStringLiteral("fsync(")) || call.contains(QStringLiteral("fdatasync(")); };
+  const qsizetype dataFlushed =
+      find(0, [&](const QString& c) { return flush(c) && c.contains(QStringLiteral(".xlsx.part>")); });
+  const qsizetype renamed = find(0, [](const QString& c) {
+    return c.contains(QStringLiteral("rename")) && c.contains(QStringLiteral(".xlsx.part\"")) &&
+           c.contains(QStringLiteral(".xlsx\""));
+  });
+  const qsizetype folderFlushed =
+      find(renamed, [&](const QString& c) { return flush(c) && c.contains(QStringLiteral("TDR_AdcData>")); });
+  const qsizetype removed =
+      find(0, [](const QString& c) { return c.contains(QStringLiteral("unlink")) && c.contains(QStringLiteral(".tvj\"")); });
+  const QString all = calls.join('\n');
+  ASSERT_GE(dataFlushed, 0) << all.toStdString();
+  ASSERT_GE(renamed, 0) << all.toStdString();
+  ASSERT_GE(folderFlushed, 0) << all.toStdString();
+  ASSERT_GE(removed, 0) << all.toStdString();
+  EXPECT_LT(dataFlushed, renamed) << all.toStdString();
+  EXPECT_LT(folderFlushed, removed) << all.toStdString();
 }
 
 }  // namespace
