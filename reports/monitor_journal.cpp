@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "reports/disk_flush.h"
 #include "reports/workbook.h"
@@ -24,6 +25,7 @@ constexpr int kFirstSampleRow = 7;
 // Rows read per pass over the columns while saving: the memory a save
 // needs is columns x rows x 2 bytes (2880 columns, a day at 30 s: 1.5 MB).
 constexpr uint32_t kRowsPerBlock = 256;
+constexpr int kAsideNames = 100;
 
 uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = 2166136261u) {
   for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
@@ -187,6 +189,27 @@ void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) {
   }
   // On the disk before the journal may go.
   file.Finish(XlsxFile::Durability::kOnDisk);
+}
+
+std::string MonitorJournal::MoveAside(const std::string& base) {
+  for (int n = 1; n <= kAsideNames; ++n) {
+    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    const std::string moved = candidate + ".tvj";
+    if (std::filesystem::exists(candidate + ".xlsx")) continue;
+    int moveResult = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, moved.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace: looked at first instead.
+    if (moveResult != 0 && errno == EINVAL) {
+      if (std::filesystem::exists(moved)) continue;
+      moveResult = std::rename(path_.c_str(), moved.c_str());
+    }
+    if (moveResult == 0) {
+      path_ = moved;
+      return candidate;
+    }
+    if (errno == EEXIST) continue;
+    throw WorkbookError(SystemError("cannot move the monitor journal " + path_ + " to " + moved));
+  }
+  throw WorkbookError("no free name beside " + base + " for the monitor journal " + path_);
 }
 
 void MonitorJournal::Discard() {

@@ -48,6 +48,12 @@ class MonitorJournal {
   int Columns();
   const std::string& Path() const { return path_; }
 
+  // Moves the journal aside, held as before, under `base` + ".tvj", or base
+  // + "-2.tvj" and so on when that name or its workbook (".xlsx") is taken:
+  // nothing is replaced. Returns the base taken, the workbook's name but
+  // for ".xlsx". Throws WorkbookError.
+  std::string MoveAside(const std::string& base);
+
   // Writes the columns as a workbook at `xlsxPath` (column k of the sheet is
   // the k-th column logged): row 1 the stamp, "Display1", the first display
   // value, "Display2", the second, "ADC", then the samples. The file appears

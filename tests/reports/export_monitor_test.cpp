@@ -2,6 +2,7 @@
 // simulated transmitter, in the real window offscreen; the workbooks are
 // read back with openpyxl. The clock is a test clock, so names and days are
 // known.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineSeries>
@@ -41,6 +42,12 @@ class WorkbookBenchTest : public EchoBenchTest {
     return QDir(ExportFolder()).entryList({"*.xlsx"}, QDir::Files, QDir::Name);
   }
   QStringList LogLines() const { return mainWindow().log_box->lines(); }
+  // The monitor log's saves run on a thread of their own: until they have
+  // ended and the log has their lines.
+  static void SavesDone() {
+    WaitForMonitorSaves();
+    QCoreApplication::processEvents();
+  }
 
   QDateTime now = kEvening;
 };
@@ -161,6 +168,7 @@ class MonitorLogTest : public WorkbookBenchTest {
   void SwitchOffAndTick() {
     SetButtonCaption(20, "Monitor");
     Timer5Timer(form->Timer5);
+    SavesDone();
   }
   static WorkbookCells Expected(const std::vector<MonitorColumn>& columns) {
     WorkbookCells cells;
@@ -230,11 +238,14 @@ TEST_F(MonitorLogTest, ANewDayStartsANewWorkbook) {
   now = QDateTime(QDate(2019, 6, 12), QTime(0, 0, 20));
   Timer5Timer(form->Timer5);  // the day's save
   EXPECT_TRUE(form->Timer5.isActive());
-  ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190612 00_00_20.xlsx"});
-  ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({lastOfDay}));
+  EXPECT_FALSE(ExportWorkbookOpen(ExportKind::kMonitorLog)) << "the day's journal still takes the columns";
+  // The next day's journal takes its first column while the day is saved.
   now = now.addSecs(1);
   const MonitorColumn first = Tick();
   EXPECT_EQ(reportsState().monitor_column, 1);
+  SavesDone();
+  ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190612 00_00_20.xlsx"});
+  ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({lastOfDay}));
   now = now.addSecs(30);
   SwitchOffAndTick();
   ASSERT_EQ(Workbooks().size(), 2);
@@ -265,6 +276,7 @@ TEST_F(MonitorLogTest, AFailedAcquisitionStopsTheLogAndItsColumnsSurvive) {
   reportsState().clock = [this] { return now; };
   now = now.addSecs(60);
   RecoverMonitorJournal();
+  SavesDone();
   ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190611 18_01_30.xlsx"});
   ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({logged}));
   EXPECT_FALSE(QFileInfo::exists(MonitorJournalPath()));
@@ -292,6 +304,7 @@ TEST_F(MonitorButtonTest, SwitchingOffSavesAndStopsAtOnceAndGetAdcRightAfterRead
   StartAndTickOnce();
   ASSERT_EQ(form->Timer5.interval(), 3600000);
   ClickButton(kMonitorButton);
+  SavesDone();
   EXPECT_EQ(ButtonCaption(kMonitorButton), "Monitor");
   EXPECT_FALSE(form->Timer5.isActive()) << "a last tick is still to come";
   EXPECT_FALSE(echoState().EchoPort.IsOpen());
@@ -308,6 +321,7 @@ TEST_F(MonitorButtonTest, EachStartTicksFirstAfterASecondOnItsOwnDay) {
   SetChoiceIndex(19, 4);  // "60 min"
   StartAndTickOnce();
   ClickButton(kMonitorButton);
+  SavesDone();
   ASSERT_EQ(Workbooks().size(), 1);
 
   now = QDateTime(QDate(2019, 6, 12), QTime(9, 0, 0));  // the next morning
@@ -315,8 +329,10 @@ TEST_F(MonitorButtonTest, EachStartTicksFirstAfterASecondOnItsOwnDay) {
   EXPECT_EQ(form->Timer5.interval(), 1000);
   EXPECT_TRUE(form->Timer5.isActive());
   ASSERT_TRUE(QTest::qWaitFor([] { return reportsState().monitor_column == 1; }, 10000));
+  SavesDone();
   EXPECT_EQ(Workbooks().size(), 1) << "the first tick saved a workbook";
   ClickButton(kMonitorButton);
+  SavesDone();
   EXPECT_EQ(Workbooks(), (QStringList{"MONITOR_20190611 18_00_00.xlsx", "MONITOR_20190612 09_00_00.xlsx"}));
   EXPECT_TRUE(messages->messages.empty());
 }

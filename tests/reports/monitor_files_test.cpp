@@ -65,6 +65,18 @@ TEST_F(SharedFolderTest, ASecondInstanceLeavesAHeldJournalAloneAndRecoversOneLet
   EXPECT_EQ(cells.at({1, 1, 2}), QVariant(QStringLiteral("20190611 18_00_30")));
 }
 
+// The tool ended (or the power went) while a day's workbook was written:
+// the next start writes it under the name it was to have.
+TEST_F(SharedFolderTest, ADaysJournalWhoseSaveDidNotEndBecomesTheWorkbookItWasToBe) {
+  {
+    MonitorJournal day(JournalAt(QStringLiteral("MONITOR_20190612 00_00_20.tvj")));
+    day.Append(Column("20190611 23_59_50", {5}));
+  }
+  ASSERT_EQ(StartSecondInstance(), 0);
+  EXPECT_EQ(Workbooks(), QStringList{QStringLiteral("MONITOR_20190612 00_00_20.xlsx")});
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(JournalAt(QStringLiteral("MONITOR_20190612 00_00_20.tvj")))));
+}
+
 // Two instances logging at once: each has a journal of its own.
 TEST_F(SharedFolderTest, ALogStartedBesideAnotherInstancesTakesAJournalOfItsOwn) {
   MonitorJournal other(MonitorJournalPath().toStdString());
