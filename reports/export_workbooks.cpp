@@ -166,7 +166,7 @@ void RecoverMonitorJournal() {
   for (const QString& name : left) {
     const std::string path = (ExportFolder() + QStringLiteral("/") + name).toStdString();
     try {
-      auto journal = std::make_unique<MonitorJournal>(path);
+      auto journal = std::make_unique<MonitorJournal>(path, MonitorJournal::Opening::kExisting);
       // One that was taking columns becomes a workbook of now; a day's
       // journal whose save did not end, the workbook it was to be.
       const std::string base = name.startsWith(QStringLiteral("MONITOR_journal"))
@@ -174,7 +174,8 @@ void RecoverMonitorJournal() {
                                    : path.substr(0, path.size() - std::string(".tvj").size());
       Saves().Save(std::move(journal), base + ".xlsx", true);
     } catch (const JournalHeld&) {
-      // Another instance logs into it or saves it: it is not left behind.
+      // Another instance logs into it or saves it (or has just saved it):
+      // it is not left behind.
     } catch (const WorkbookError& error) {
       LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
     }

@@ -50,8 +50,12 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 
 }  // namespace
 
-MonitorJournal::MonitorJournal(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+MonitorJournal::MonitorJournal(std::string path, Opening opening) : path_(std::move(path)) {
+  const int create = opening == Opening::kCreate ? O_CREAT : 0;
+  fd_ = ::open(path_.c_str(), O_RDWR | create | O_CLOEXEC, 0644);
+  if (fd_ < 0 && errno == ENOENT && opening == Opening::kExisting) {
+    throw JournalHeld("the monitor journal " + path_ + " was taken meanwhile");
+  }
   if (fd_ < 0) throw WorkbookError(SystemError("cannot open the monitor journal " + path_));
   struct stat opened {}, named {};
   const bool ours = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;

@@ -32,12 +32,15 @@ struct MonitorColumn {
 
 class MonitorJournal {
  public:
-  // Opens the journal at `path`, creating it when absent, and holds it. The
-  // columns of a journal left by an earlier run are kept; a torn last record
-  // is cut off (when the journal is first used, so that the opening thread
-  // does not read it all). Throws JournalHeld when another holds it (or
-  // moved it on meanwhile), WorkbookError when it cannot be opened.
-  explicit MonitorJournal(std::string path);
+  // A journal to log into is made when absent; one to recover must be
+  // there (made anew, it would be an empty day's).
+  enum class Opening { kCreate, kExisting };
+  // Opens the journal at `path` and holds it. The columns of a journal left
+  // by an earlier run are kept; a torn last record is cut off (when the
+  // journal is first used, so that the opening thread does not read it
+  // all). Throws JournalHeld when another holds it (or moved it on or
+  // removed it meanwhile), WorkbookError when it cannot be opened.
+  explicit MonitorJournal(std::string path, Opening opening = Opening::kCreate);
   ~MonitorJournal();
   MonitorJournal(const MonitorJournal&) = delete;
   MonitorJournal& operator=(const MonitorJournal&) = delete;

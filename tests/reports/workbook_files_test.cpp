@@ -190,6 +190,11 @@ TEST(MonitorJournal, MovedAsideItReplacesNothingAndStaysHeld) {
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/MONITOR_journal.tvj"));
   EXPECT_THROW(MonitorJournal(base + "-3.tvj"), JournalHeld);
   EXPECT_EQ(journal.Columns(), 1);
+  // Saved and removed between a recovery's look at the folder and its open:
+  // not made anew (an empty journal would save over the day's workbook).
+  journal.Discard();
+  EXPECT_THROW(MonitorJournal(base + "-3.tvj", MonitorJournal::Opening::kExisting), JournalHeld);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(base + "-3.tvj")));
 }
 
 // A save that fails loses nothing: the journal stays for a later recovery.
