@@ -97,12 +97,21 @@ TEST_F(SharedFolderTest, AJournalGoesOnlyOnceItsWorkbookIsOnTheDisk) {
     left.Append(Column("20190611 18_00_00", {5, 6}));
   }
   const QString trace = exeDir.path() + QStringLiteral("/trace");
-  ASSERT_EQ(QProcess::execute(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"),
-                                       QStringLiteral("-e"),
-                                       QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat"),
-                                       QStringLiteral("-o"), trace, QStringLiteral(TAVRO_SECOND_INSTANCE),
-                                       exeDir.path() + QStringLiteral("/")}),
-            0);
+  QProcess traced;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // A sanitizer build's leak check refuses to run under ptrace.
+  const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     (asan.isEmpty() ? QString() : asan + QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+  traced.setProcessEnvironment(environment);
+  traced.setProcessChannelMode(QProcess::ForwardedChannels);
+  traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                        QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat"),
+                        QStringLiteral("-o"), trace, QStringLiteral(TAVRO_SECOND_INSTANCE),
+                        exeDir.path() + QStringLiteral("/")});
+  ASSERT_TRUE(traced.waitForFinished(60000));
+  ASSERT_EQ(traced.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(traced.exitCode(), 0);
   ASSERT_EQ(Workbooks().size(), 1);
   QFile file(trace);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
