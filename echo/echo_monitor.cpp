@@ -11,6 +11,7 @@ namespace tavro {
 namespace {
 
 constexpr int kModbusRestMs = 300;
+constexpr int kFirstTickMs = 1000;
 const QString kIdle = QStringLiteral("Monitor");
 const QString kRunning = QStringLiteral(".....");
 
@@ -18,7 +19,8 @@ const QString kRunning = QStringLiteral(".....");
 
 void StartEchoMonitor(QTimer& timer5) {
   if (ButtonCaption(kMonitorButton) != kIdle) {
-    // Running: the tick sees the caption and stops.
+    // Running: the next tick sees the caption and stops (the monitor log
+    // runs that tick at once).
     SetButtonCaption(kMonitorButton, kIdle);
     EnableButtons(kFirstEchoButton, kExcelSaveButton, true);
     return;
@@ -30,6 +32,9 @@ void StartEchoMonitor(QTimer& timer5) {
     return;
   }
   SetButtonCaption(kMonitorButton, kRunning);
+  // Every start ticks first after 1000 ms, whatever interval the last
+  // session's ticks left.
+  timer5.setInterval(kFirstTickMs);
   timer5.start();
   EnableButtons(kFirstEchoButton, kExcelSaveButton, false);
 }

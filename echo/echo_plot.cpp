@@ -6,6 +6,7 @@
 #include "echo/echo_controls.h"
 #include "echo/echo_points.h"
 #include "echo/echo_state.h"
+#include "echo/gathered_plots.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
 
@@ -31,15 +32,21 @@ FieldWindow EchoFieldWindow(int curve) {
 void PlotEchoCurve(int curve, int firstIndex, int count) {
   EchoState& state = echoState();
   QLineSeries* series = mainWindow().echo_series.at(static_cast<size_t>(curve));
+  const bool gathering = curve == 0 && state.accumulateCurve0;
   if (series != nullptr) {
     const QList<QPointF> points =
         PlotPoints(state.EchoSamples[static_cast<size_t>(curve)], firstIndex, count);
     // One call for the whole curve: point by point, a 30000-sample curve
     // would redraw and rescale the chart thousands of times.
-    if (curve == 0 && state.accumulateCurve0) series->append(points);
-    else series->replace(points);
+    if (gathering) {
+      AddGatheredPlot(points, firstIndex);
+    } else {
+      if (curve == 0) ClearGatheredPlots();
+      series->replace(points);
+    }
   }
-  state.labelOffset[static_cast<size_t>(curve)] = firstIndex;
+  // A gathered plot has its own; the series keeps the one of its points.
+  if (!gathering) state.labelOffset[static_cast<size_t>(curve)] = firstIndex;
   if (curve == 0) DrawEchoMarkers();
 }
 

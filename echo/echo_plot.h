@@ -3,8 +3,9 @@
 namespace tavro {
 
 // Shows curve `curve`'s window [firstIndex, firstIndex + count) on its
-// series (curve 0 gathers while accumulateCurve0 is set); for curve 0 the
-// markers' rectangles follow.
+// series; while accumulateCurve0 is set, curve 0 gathers the window as a
+// plot of its own beside the earlier ones (echo/gathered_plots.h), else
+// its gathered plots go. For curve 0 the markers' rectangles follow.
 void PlotEchoCurve(int curve, int firstIndex, int count);
 
 // The rectangles around the first, second and end echo on curve 0, in the

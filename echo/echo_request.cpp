@@ -33,6 +33,10 @@ void SendEchoEnd(uint8_t address) { Send(EchoEndCommand(address)); }
 
 bool RequestEchoChunk(uint8_t address, int firstIndex, int curve, int n) {
   EchoState& state = echoState();
+  // Whatever still waits in the input (the rest of a reply the read's
+  // deadline cut short, a stray byte) would shift this reply and every
+  // later one: a retry could never succeed.
+  state.EchoPort.DiscardInput();
   Send(EchoRequestFrame(address, static_cast<uint16_t>(firstIndex), static_cast<uint16_t>(n)));
   QuietWait(kAnswerWaitMs);
   std::vector<uint8_t> reply(EchoReplyLength(static_cast<uint32_t>(n)));

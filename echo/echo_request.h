@@ -4,8 +4,8 @@
 
 namespace tavro {
 
-// Asks the transmitter at `address` for `n` samples from `firstIndex`,
-// waits 500 ms, reads the reply once. A good reply goes into curve
+// Drops what waits in the input, asks the transmitter at `address` for `n`
+// samples from `firstIndex`, waits 500 ms, reads the reply once. A good reply goes into curve
 // `curve`'s samples, its shift reference and the markers; a bad one changes
 // none of them. Either way the fields "Max", "1st", "2nd", "End" show the
 // markers held. True for a good reply.

@@ -6,6 +6,7 @@
 #include "echo/echo_controls.h"
 #include "echo/echo_points.h"
 #include "echo/echo_state.h"
+#include "echo/gathered_plots.h"
 #include "widgets/conversion.h"
 #include "widgets/main_window_handles.h"
 
@@ -38,9 +39,11 @@ void CycleEchoView(int curve) {
   QLineSeries* series = mainWindow().echo_series.at(c);
   if (mode == kViewClear) {
     if (series != nullptr) series->clear();
+    if (curve == 0) ClearGatheredPlots();
     return;
   }
   if (!draw) return;
+  if (curve == 0) ClearGatheredPlots();
   const int64_t from = mode == kViewShiftPeak ? state.EchoShift[c] : start;
   state.labelOffset[c] = from;
   // No 4096 limit here; the shift reference and the fields may name any

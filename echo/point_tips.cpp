@@ -10,14 +10,18 @@
 namespace tavro {
 
 void ShowEchoPointTips(QLineSeries* series, int curve) {
-  QObject::connect(series, &QXYSeries::hovered, series, [series, curve](const QPointF& at, bool over) {
-    if (!over) {
-      QToolTip::hideText();
-      return;
-    }
-    const int64_t offset = echoState().labelOffset.at(static_cast<size_t>(curve));
-    QToolTip::showText(QCursor::pos(), PointTip(series->points(), offset, at.x()));
-  });
+  ShowEchoPointTips(series, [curve] { return echoState().labelOffset.at(static_cast<size_t>(curve)); });
+}
+
+void ShowEchoPointTips(QLineSeries* series, std::function<int64_t()> labelOffset) {
+  QObject::connect(series, &QXYSeries::hovered, series,
+                   [series, labelOffset = std::move(labelOffset)](const QPointF& at, bool over) {
+                     if (!over) {
+                       QToolTip::hideText();
+                       return;
+                     }
+                     QToolTip::showText(QCursor::pos(), PointTip(series->points(), labelOffset(), at.x()));
+                   });
 }
 
 }  // namespace tavro

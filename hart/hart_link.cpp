@@ -73,6 +73,9 @@ void ToggleHartLink() {
     return;
   }
   if (ShutdownRequested() || !OpenAndIdentify()) return;
+  // The transmitter may not be the one connected before: its configuration
+  // is read afresh, or the page and the write-all would go by the last one's.
+  hartState().reloadParameters = true;
   LockParameterFields();
   SetStripCaption(kHartButton, kCaptionStop);
   SetStripCaption(kSyncButton, kCaptionStopSync);

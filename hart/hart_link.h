@@ -5,7 +5,8 @@
 // baud, 8-O-1), identifies the transmitter (command 0, polling address 0,
 // as primary master; "連線失敗" and the port closed when it does not
 // answer), locks the page, shows "Stop" and "Stop Sync", disables "Modbus"
-// and starts the monitor thread.
+// and starts the monitor thread, whose first cycle also reads the
+// configuration block.
 // Disconnect: ends the monitor thread, closes the port, shows "Hart" and
 // "Sync", enables "Modbus" and unlocks the page.
 //

@@ -28,7 +28,8 @@ struct HartPrinter {
   std::function<void(const std::string& line)> logLine;
   std::function<void(const std::string& text)> standardOutput;
 };
-// The log box of the running window and stdout.
+// The log box of the running window (from another thread, handed over to
+// the user-interface thread) and stdout.
 HartPrinter WindowPrinter();
 
 class HartMaster {

@@ -6,9 +6,11 @@
 #include "connection/control/link_objects.h"
 #include "connection/control/strip_buttons.h"
 #include "connection/parameters/write_parameters.h"
+#include "hart/exchange_beside_window.h"
 #include "hart/hart_link.h"
 #include "hart/hart_state.h"
 #include "link/message_box.h"
+#include "link/shutdown.h"
 
 namespace tavro {
 namespace {
@@ -72,7 +74,11 @@ int WriteParametersHart() {
   for (const HartWriteRegister& write : ChangedHartRegisters(pending, liveReadings())) {
     const std::array<uint16_t, 2> words = {pending.Word(write.reg),
                                            pending.Word(static_cast<uint16_t>(write.reg + 1))};
-    if (state.master.WriteWords(hartModemPort(), write.reg, write.words, words.data(), true) == 0) {
+    const uint8_t written = ExchangeBesideWindow(
+        [&] { return state.master.WriteWords(hartModemPort(), write.reg, write.words, words.data(), true); });
+    // The program is ending (its end closed the port): nobody is told.
+    if (ShutdownRequested()) return 0;
+    if (written == 0) {
       ShowMessage("寫入失敗");
       return 0;
     }
@@ -98,6 +104,7 @@ void ToggleSyncHart() {
     BackToEditing();
     throw;
   }
+  if (ShutdownRequested()) return;
   StartHartMonitor();
 }
 

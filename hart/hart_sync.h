@@ -18,7 +18,8 @@ void ToggleSyncHart();
 
 // Writes, register by register in a fixed order, the parameters whose
 // pending value differs from the readings, with command 129 and the
-// exchanges dumped to the log box. The first write that fails shows
+// exchanges dumped to the log box as they go; the window stays alive through
+// each exchange (ExchangeBesideWindow). The first write that fails shows
 // "寫入失敗" and ends it (0); otherwise the next cycle reloads the
 // configuration block, "寫入完成" shows and the result is 1. Nothing
 // changed: 1, nothing shown.

@@ -40,7 +40,13 @@ void ApplyHartReadings(const std::vector<ChunkWords>& chunks, DisplayHalves halv
 void PostHartReadings(uint64_t generation, std::vector<ChunkWords> chunks, DisplayHalves halves) {
   auto shared = std::make_shared<const std::vector<ChunkWords>>(std::move(chunks));
   OnUserInterfaceThread([generation, shared, halves] {
-    if (Current(generation)) ApplyHartReadings(*shared, halves);
+    if (Current(generation)) {
+      ApplyHartReadings(*shared, halves);
+    } else if (halves == DisplayHalves::kLiveAndParameters) {
+      // The worker took the configuration block as read; it never reached
+      // the page, so the next worker reads it again.
+      hartState().reloadParameters = true;
+    }
   });
 }
 

@@ -4,7 +4,8 @@
 // there before the display refresh runs on them (so LiveReadings has one
 // writer, on one thread), and the news that the worker ended because its
 // port was closed. A hand-over from a worker that has been stopped since,
-// or replaced by a newer one, is dropped when it arrives.
+// or replaced by a newer one, is dropped when it arrives; a configuration
+// block dropped so is due again at the next worker's cycle.
 #include <cstdint>
 #include <vector>
 

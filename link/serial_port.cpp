@@ -138,6 +138,11 @@ bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) {
   return ok;
 }
 
+void SerialPort::DiscardInput() {
+  std::lock_guard lock(ioMutex_);
+  if (opened_) tcflush(handle_, TCIFLUSH);
+}
+
 // The device path opened for reading and writing and locked against every
 // other user: the tty's exclusive mode keeps out other openers, and the
 // advisory lock keeps out other instances of the tool even when run as root.

@@ -44,6 +44,10 @@ class SerialPort {
 
   bool Write(const uint8_t* buffer, uint32_t count, uint32_t* written);
   bool Read(uint8_t* buffer, uint32_t count, uint32_t* read);
+  // Drops the bytes received and not yet read (the rest of a reply cut
+  // short, a stray byte), so the next read starts with the next reply.
+  // Nothing on a closed port.
+  void DiscardInput();
   bool IsOpen() const;
 
  private:

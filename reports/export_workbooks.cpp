@@ -1,12 +1,15 @@
 #include "reports/export_workbooks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include "link/clock.h"
 #include "link/message_box.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
+#include "reports/monitor_saves.h"
 #include "reports/report_names.h"
 #include "reports/reports_state.h"
 #include "reports/xlsx_workbook.h"
@@ -18,23 +21,79 @@ namespace {
 
 constexpr int kFileChecks = 60;
 constexpr int kFileCheckPauseMs = 1000;
+// Instances of the tool sharing the folder, each logging at once.
+constexpr int kJournalNames = 16;
 
 QString ExportFolder() { return exe_dir() + kExportFolder; }
 
-// Saves the kind's workbook at `base` + ".xlsx" and ends it; the path
-// written. Throws WorkbookError.
-std::string SaveAndEnd(ExportKind kind, const std::string& base) {
-  ReportsState& state = reportsState();
-  if (kind == ExportKind::kEchoData) {
-    const std::string saved = state.echoExport.book->SaveAs(base);
-    state.echoExport.book->Quit();
-    state.echoExport.book.reset();
-    return saved;
+QString JournalPath(int n) {
+  return n == 1 ? MonitorJournalPath() : ExportFolder() + QStringLiteral("/MONITOR_journal-%1.tvj").arg(n);
+}
+
+// The first journal name no other instance holds.
+std::unique_ptr<MonitorJournal> OpenLiveJournal() {
+  for (int n = 1;; ++n) {
+    try {
+      return std::make_unique<MonitorJournal>(JournalPath(n).toStdString());
+    } catch (const JournalHeld&) {
+      if (n >= kJournalNames) throw;
+    }
   }
-  const std::string saved = WithDefaultExtension(base, ".xlsx");
-  state.monitorJournal->WriteWorkbook(saved);
-  state.monitorJournal->Discard();
-  state.monitorJournal.reset();
+}
+
+// On the user-interface thread, once a save has ended.
+void ReportMonitorSave(const MonitorSave& save) {
+  const QString workbook = QString::fromStdString(save.workbook);
+  const QString error = QString::fromStdString(save.error);
+  if (save.recovered) {
+    LogLine(save.error.empty() ? QStringLiteral("Monitor log of an earlier run saved: ") + workbook
+                               : QStringLiteral("Monitor log of an earlier run not saved: ") + error);
+    return;
+  }
+  if (save.error.empty()) {
+    LogLine(QStringLiteral("Workbook saved: ") + workbook);
+    return;
+  }
+  // The journal stays on the disk; the next recovery saves it.
+  LogLine(QStringLiteral("Workbook not saved as %1: %2").arg(workbook, error));
+  ShowMessage("關閉EXECL錯誤");
+}
+
+MonitorSaves& Saves() {
+  ReportsState& state = reportsState();
+  if (!state.monitorSaves) {
+    state.monitorSaves = std::make_unique<MonitorSaves>([](const MonitorSave& save) {
+      if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, [save] { ReportMonitorSave(save); }, Qt::QueuedConnection);
+      }
+    });
+  }
+  return *state.monitorSaves;
+}
+
+// The day's journal, moved aside under its workbook's name, goes to the
+// saves; the next tick's journal takes columns meanwhile.
+void HandOverMonitorJournal(const QString& base) {
+  ReportsState& state = reportsState();
+  std::string aside;
+  try {
+    aside = state.monitorJournal->MoveAside(base.toStdString());
+  } catch (const WorkbookError& error) {
+    // Still open and whole: the next save tries again.
+    LogLine(QStringLiteral("Workbook not saved as %1: %2").arg(base, QString::fromStdString(error.what())));
+    ShowMessage("關閉EXECL錯誤");
+    return;
+  }
+  Saves().Save(std::move(state.monitorJournal), aside + ".xlsx", false);
+}
+
+// Saves the echo data export at `base` + ".xlsx" and ends it; the path
+// written. Throws WorkbookError.
+std::string SaveAndEndExport(const std::string& base) {
+  ReportsState& state = reportsState();
+  const std::string saved = state.echoExport.book->SaveAs(base);
+  state.echoExport.book->Quit();
+  state.echoExport.book.reset();
   return saved;
 }
 
@@ -58,7 +117,7 @@ void OpenExportWorkbook(ExportKind kind) {
   RecoverMonitorJournal();
   try {
     if (!QDir().mkpath(ExportFolder())) throw WorkbookError("cannot create " + ExportFolder().toStdString());
-    state.monitorJournal = std::make_unique<MonitorJournal>(MonitorJournalPath().toStdString());
+    state.monitorJournal = OpenLiveJournal();
   } catch (const WorkbookError& error) {
     // A failed open leaves the slot empty, not marked open for ever.
     LogLine(QStringLiteral("Workbook not opened: ") + QString::fromStdString(error.what()));
@@ -75,9 +134,13 @@ void SaveExportWorkbook(const QString& prefix) {
     ShowMessage("建立資料夾錯誤");
     return;
   }
+  if (kind == ExportKind::kMonitorLog) {
+    HandOverMonitorJournal(base);
+    return;
+  }
   std::string saved;
   try {
-    saved = SaveAndEnd(kind, base.toStdString());
+    saved = SaveAndEndExport(base.toStdString());
   } catch (const WorkbookError& error) {
     LogLine(QStringLiteral("Workbook not saved as %1: %2").arg(base, QString::fromStdString(error.what())));
     ShowMessage("關閉EXECL錯誤");
@@ -97,17 +160,30 @@ void SaveExportWorkbook(const QString& prefix) {
 
 void RecoverMonitorJournal() {
   ReportsState& state = reportsState();
-  if (state.monitorJournal || !QFileInfo::exists(MonitorJournalPath())) return;
-  const QString base = ExportBase(exe_dir(), kMonitorLogPrefix, state.Now());
-  try {
-    MonitorJournal journal(MonitorJournalPath().toStdString());
-    const std::string saved = WithDefaultExtension(base.toStdString(), ".xlsx");
-    journal.WriteWorkbook(saved);
-    journal.Discard();
-    LogLine(QStringLiteral("Monitor log of an earlier run saved: ") + QString::fromStdString(saved));
-  } catch (const WorkbookError& error) {
-    LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
+  if (state.monitorJournal) return;
+  const QStringList left =
+      QDir(ExportFolder()).entryList({QStringLiteral("MONITOR_*.tvj")}, QDir::Files, QDir::Name);
+  for (const QString& name : left) {
+    const std::string path = (ExportFolder() + QStringLiteral("/") + name).toStdString();
+    try {
+      auto journal = std::make_unique<MonitorJournal>(path, MonitorJournal::Opening::kExisting);
+      // One that was taking columns becomes a workbook of now; a day's
+      // journal whose save did not end, the workbook it was to be.
+      const std::string base = name.startsWith(QStringLiteral("MONITOR_journal"))
+                                   ? journal->MoveAside(ExportBase(exe_dir(), kMonitorLogPrefix, state.Now()).toStdString())
+                                   : path.substr(0, path.size() - std::string(".tvj").size());
+      Saves().Save(std::move(journal), base + ".xlsx", true);
+    } catch (const JournalHeld&) {
+      // Another instance logs into it or saves it (or has just saved it):
+      // it is not left behind.
+    } catch (const WorkbookError& error) {
+      LogLine(QStringLiteral("Monitor log of an earlier run not saved: ") + QString::fromStdString(error.what()));
+    }
   }
+}
+
+void WaitForMonitorSaves() {
+  if (MonitorSaves* saves = reportsState().monitorSaves.get()) saves->Wait();
 }
 
 }  // namespace tavro

@@ -1,13 +1,17 @@
 #include "reports/monitor_journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "reports/disk_flush.h"
 #include "reports/workbook.h"
 #include "reports/xlsx_file.h"
 
@@ -21,6 +25,7 @@ constexpr int kFirstSampleRow = 7;
 // Rows read per pass over the columns while saving: the memory a save
 // needs is columns x rows x 2 bytes (2880 columns, a day at 30 s: 1.5 MB).
 constexpr uint32_t kRowsPerBlock = 256;
+constexpr int kAsideNames = 100;
 
 uint32_t Fnv1a(const uint8_t* data, size_t size, uint32_t hash = 2166136261u) {
   for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
@@ -45,10 +50,30 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 
 }  // namespace
 
-MonitorJournal::MonitorJournal(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+MonitorJournal::MonitorJournal(std::string path, Opening opening) : path_(std::move(path)) {
+  const int create = opening == Opening::kCreate ? O_CREAT : 0;
+  fd_ = ::open(path_.c_str(), O_RDWR | create | O_CLOEXEC, 0644);
+  if (fd_ < 0 && errno == ENOENT && opening == Opening::kExisting) {
+    throw JournalHeld("the monitor journal " + path_ + " was taken meanwhile");
+  }
   if (fd_ < 0) throw WorkbookError(SystemError("cannot open the monitor journal " + path_));
-  Load();
+  struct stat opened {}, named {};
+  const bool ours = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  // Between the open and the lock its holder may have saved it and moved it
+  // on or removed it: what the name shows now is not this file.
+  const bool same = ours && ::fstat(fd_, &opened) == 0 && opened.st_nlink > 0 &&
+                    ::stat(path_.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                    named.st_ino == opened.st_ino;
+  if (!same) {
+    ::close(fd_);
+    fd_ = -1;
+    throw JournalHeld("the monitor journal " + path_ + " is held by another");
+  }
+}
+
+int MonitorJournal::Columns() {
+  if (!loaded_) Load();
+  return static_cast<int>(index_.size());
 }
 
 MonitorJournal::~MonitorJournal() {
@@ -56,6 +81,7 @@ MonitorJournal::~MonitorJournal() {
 }
 
 void MonitorJournal::Load() {
+  loaded_ = true;
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
   for (;;) {
@@ -92,6 +118,7 @@ void MonitorJournal::Load() {
 
 void MonitorJournal::Append(const MonitorColumn& column) {
   if (fd_ < 0) throw WorkbookError("the monitor journal is closed");
+  if (!loaded_) Load();
   std::vector<uint8_t> record;
   record.reserve(32 + column.stamp.size() + column.samples.size() * 2);
   Put(record, kMagic);
@@ -126,7 +153,9 @@ void MonitorJournal::Append(const MonitorColumn& column) {
                     static_cast<uint32_t>(column.samples.size()), end + samplesOffset});
 }
 
-void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) const {
+void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) {
+  if (fd_ < 0) throw WorkbookError("the monitor journal is closed");
+  if (!loaded_) Load();
   XlsxFile file(xlsxPath);
   lxw_worksheet* sheet = file.AddSheet("Sheet1");
   const auto check = XlsxFile::Check;
@@ -162,14 +191,43 @@ void MonitorJournal::WriteWorkbook(const std::string& xlsxPath) const {
       }
     }
   }
-  file.Finish();
+  // On the disk before the journal may go.
+  file.Finish(XlsxFile::Durability::kOnDisk);
+}
+
+std::string MonitorJournal::MoveAside(const std::string& base) {
+  for (int n = 1; n <= kAsideNames; ++n) {
+    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    const std::string moved = candidate + ".tvj";
+    if (std::filesystem::exists(candidate + ".xlsx")) continue;
+    int moveResult = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, moved.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace: looked at first instead.
+    if (moveResult != 0 && errno == EINVAL) {
+      if (std::filesystem::exists(moved)) continue;
+      moveResult = std::rename(path_.c_str(), moved.c_str());
+    }
+    if (moveResult == 0) {
+      path_ = moved;
+      return candidate;
+    }
+    if (errno == EEXIST) continue;
+    throw WorkbookError(SystemError("cannot move the monitor journal " + path_ + " to " + moved));
+  }
+  throw WorkbookError("no free name beside " + base + " for the monitor journal " + path_);
 }
 
 void MonitorJournal::Discard() {
+  // Removed while still held: nobody takes it up in between.
+  std::remove(path_.c_str());
+  try {
+    FlushFolderOf(path_);
+  } catch (const WorkbookError&) {
+    // Only a journal whose workbook is on the disk goes: should the removal
+    // not last, the next start saves it once more.
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   index_.clear();
-  std::remove(path_.c_str());
 }
 
 }  // namespace tavro

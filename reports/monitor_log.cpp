@@ -7,6 +7,7 @@
 #include "connection/control/slave_address.h"
 #include "echo/echo_acquisition.h"
 #include "echo/echo_controls.h"
+#include "echo/echo_monitor.h"
 #include "echo/echo_port.h"
 #include "echo/echo_state.h"
 #include "link/clock.h"
@@ -51,6 +52,9 @@ void ReadMonitorBlock() {
   const uint16_t crc = Crc16(request.data(), 6);
   request[6] = static_cast<uint8_t>(crc & 0xff);
   request[7] = static_cast<uint8_t>(crc >> 8);
+  // As before every echo request: bytes left from an earlier exchange must
+  // not pass for the start of this reply.
+  port.DiscardInput();
   uint32_t written = 0;
   port.Write(request.data(), request.size(), &written);
   std::array<uint8_t, 256> reply{};
@@ -96,8 +100,12 @@ void Timer5Timer(QTimer& timer5) {
   clock::Sleep(100);
   const FieldWindow window = EchoWindowFields(0);
   echoState().accumulateCurve0 = true;
-  // A failed acquisition leaves the timer off, which ends the log.
-  if (!AcquireEcho(0, window.firstIndex, window.count)) return;
+  // A failed acquisition leaves the timer off, which ends the log; the line
+  // is let go, or "Modbus" could not take it.
+  if (!AcquireEcho(0, window.firstIndex, window.count)) {
+    echoPort.Close();
+    return;
+  }
   if (logging) {
     state.monitor_column = static_cast<int16_t>(state.monitor_column + 1);
     LiveReadings& live = liveReadings();
@@ -116,6 +124,21 @@ void Timer5Timer(QTimer& timer5) {
   }
   if (echoPort.IsOpen()) echoPort.Close();
   timer5.start();
+}
+
+void ToggleMonitorLog(QTimer& timer5) {
+  const bool running = ButtonCaption(kMonitorButton) != kIdle;
+  if (!running) {
+    ReportsState& state = reportsState();
+    // The day of an earlier session would make the first tick save a
+    // workbook of nothing; a journal still open keeps its own day.
+    if (!state.monitorJournal) state.monitor_day.clear();
+    StartEchoMonitor(timer5);
+    return;
+  }
+  StartEchoMonitor(timer5);  // the caption and the buttons back
+  timer5.stop();
+  Timer5Timer(timer5);
 }
 
 }  // namespace tavro

@@ -21,6 +21,13 @@ inline constexpr int kMonitorBaseMs = 6000;
 
 void Timer5Timer(QTimer& timer5);
 
+// The "Monitor" button. On: a fresh log (its first tick after 1000 ms, its
+// day the day of that tick, unless a journal of an earlier session is still
+// open). Off: the last tick runs at once: the echo line closes, the day's
+// workbook is saved and Timer5 stays off, so no tick comes later (it could
+// land in the middle of a "Get ADC" and take its line).
+void ToggleMonitorLog(QTimer& timer5);
+
 // Reads registers 4128-4205 on the echo line into LiveReadings; a reply
 // that is missing, short or fails its CRC changes nothing.
 void ReadMonitorBlock();

@@ -5,7 +5,8 @@
 // monitor log (its journal). A slot is open while it holds its workbook:
 // from a successful open until a successful save (the inspection report
 // lets go of its workbook as its save begins). Used on the user-interface
-// thread only; tests call Reset() to start again.
+// thread only, but for the monitor log's saves, which have a thread of
+// their own; tests call Reset() to start again.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "reports/monitor_journal.h"
+#include "reports/monitor_saves.h"
 #include "reports/workbook.h"
 
 namespace tavro {
@@ -45,6 +47,9 @@ struct ReportsState {
 
   // The monitor log: its journal is its workbook, open while it is here.
   std::unique_ptr<MonitorJournal> monitorJournal;
+  // The journals of ended days, written to their workbooks; made at the
+  // first save.
+  std::unique_ptr<MonitorSaves> monitorSaves;
   QString monitor_day;  // empty until the log's first tick
   int16_t monitor_column = 0;
 
@@ -55,8 +60,9 @@ struct ReportsState {
   std::function<std::unique_ptr<Workbook>(const std::string& path)> openTemplate;
 
   QDateTime Now() const { return clock ? clock() : QDateTime::currentDateTime(); }
-  // Ends the office engine, drops the open workbooks unsaved (the monitor's
-  // journal stays on disk for the next start) and returns to the start.
+  // Ends the office engine, waits for the monitor log's saves under way,
+  // drops the open workbooks unsaved (the monitor's journal stays on disk
+  // for the next start) and returns to the start.
   void Reset();
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "reports/disk_flush.h"
 #include "reports/workbook.h"
 
 namespace tavro {
@@ -26,12 +27,23 @@ lxw_worksheet* XlsxFile::AddSheet(const std::string& name) {
   return sheet;
 }
 
-void XlsxFile::Finish() {
+void XlsxFile::Finish(Durability durability) {
   const lxw_error closed = workbook_close(book_);
   book_ = nullptr;
   if (closed != LXW_NO_ERROR) {
     std::remove(partial_.c_str());
     throw WorkbookError("cannot write " + target_ + ": " + lxw_strerror(closed));
+  }
+  const bool onDisk = durability == Durability::kOnDisk;
+  if (onDisk) {
+    try {
+      // Renamed before its data is on the disk, a power loss could leave
+      // the name on an empty file.
+      FlushFile(partial_);
+    } catch (const WorkbookError&) {
+      std::remove(partial_.c_str());
+      throw;
+    }
   }
   std::error_code error;
   std::filesystem::rename(partial_, target_, error);
@@ -39,6 +51,7 @@ void XlsxFile::Finish() {
     std::remove(partial_.c_str());
     throw WorkbookError("cannot write " + target_ + ": " + error.message());
   }
+  if (onDisk) FlushFolderOf(target_);
 }
 
 void XlsxFile::Check(lxw_error error) {

@@ -18,8 +18,12 @@ class XlsxFile {
 
   // Adds a sheet; throws WorkbookError.
   lxw_worksheet* AddSheet(const std::string& name);
+  // How far a finished file goes before Finish returns: written, or on the
+  // disk (its data flushed, then renamed into place, then the folder
+  // flushed), so that what it replaces may go at once.
+  enum class Durability { kWritten, kOnDisk };
   // Closes the file and puts it at the target; throws WorkbookError.
-  void Finish();
+  void Finish(Durability durability = Durability::kWritten);
 
   // Turns a cell write's result into a WorkbookError.
   static void Check(lxw_error error);

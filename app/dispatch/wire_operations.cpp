@@ -8,7 +8,6 @@
 #include "connection/product/product_data.h"
 #include "connection/control/sync.h"
 #include "connection/product/transmitter_commands.h"
-#include "echo/echo_monitor.h"
 #include "echo/echo_read.h"
 #include "echo/echo_view.h"
 #include "hart/hart_link.h"
@@ -42,7 +41,7 @@ Operations WiredOperations() {
   ops.get_adc = StartEchoRead;
   ops.cycle_echo_view = CycleEchoView;
   ops.timer2_tick = Timer2Timer;
-  ops.echo_monitor = StartEchoMonitor;
+  ops.echo_monitor = ToggleMonitorLog;
   ops.timer1_tick = Timer1Timer;
   ops.timer5_tick = Timer5Timer;
   // Production procedures: the stage, the distance and current calibrations

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
 #include <QImage>
 #include <QLineSeries>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QValueAxis>
 #include <limits>
 
+#include "echo/gathered_plots.h"
 #include "echo/point_tips.h"
 #include "widgets/fonts.h"
 
@@ -45,21 +47,53 @@ class RightAlignedTitle : public QObject {
   QGraphicsSimpleTextItem* item_;
 };
 
-// The axes follow the data of the three curves; the rectangle outlines sit
-// inside that range and do not stretch it.
+// The axes follow the data of the three curves and of curve 0's gathered
+// plots; the rectangle outlines sit inside that range and do not stretch it.
 class AutoScale : public QObject {
  public:
   AutoScale(QChart* chart, std::array<QLineSeries*, 3> curves, QValueAxis* x, QValueAxis* y)
-      : QObject(chart), curves_(curves), x_(x), y_(y) {
+      : QObject(chart), chart_(chart), curves_(curves), x_(x), y_(y) {
     for (QLineSeries* curve : curves_) {
       connect(curve, &QXYSeries::pointsReplaced, this, &AutoScale::Schedule);
       connect(curve, &QXYSeries::pointAdded, this, &AutoScale::Schedule);
       connect(curve, &QXYSeries::pointsRemoved, this, &AutoScale::Schedule);
       connect(curve, &QXYSeries::pointReplaced, this, &AutoScale::Schedule);
     }
+    // A gathered plot comes and goes as a child of the chart.
+    chart->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) Schedule();
+    return false;
   }
 
  private:
+  struct Bounds {
+    qreal minX = std::numeric_limits<qreal>::max(), maxX = std::numeric_limits<qreal>::lowest();
+    qreal minY = std::numeric_limits<qreal>::max(), maxY = std::numeric_limits<qreal>::lowest();
+    bool any = false;
+    void Add(const QPointF& p) {
+      minX = std::min(minX, p.x());
+      maxX = std::max(maxX, p.x());
+      minY = std::min(minY, p.y());
+      maxY = std::max(maxY, p.y());
+      any = true;
+    }
+    void Add(const Bounds& b) {
+      if (!b.any) return;
+      Add(QPointF(b.minX, b.minY));
+      Add(QPointF(b.maxX, b.maxY));
+    }
+  };
+
+  static Bounds Of(const QXYSeries* series) {
+    Bounds bounds;
+    for (const QPointF& p : series->points()) bounds.Add(p);
+    return bounds;
+  }
+
   // Many points arrive one by one; the range is computed once per batch.
   void Schedule() {
     if (pending_) return;
@@ -71,28 +105,31 @@ class AutoScale : public QObject {
   }
 
   void Rescale() {
-    qreal minX = std::numeric_limits<qreal>::max(), maxX = std::numeric_limits<qreal>::lowest();
-    qreal minY = minX, maxY = maxX;
-    bool any = false;
-    for (const QLineSeries* curve : curves_) {
-      for (const QPointF& p : curve->points()) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-        any = true;
+    Bounds all;
+    for (const QLineSeries* curve : curves_) all.Add(Of(curve));
+    // A gathered plot never changes: its range is taken once, so a rescale
+    // costs the same after hundreds of them.
+    for (QAbstractSeries* series : chart_->series()) {
+      if (!IsGatheredPlot(series)) continue;
+      auto known = gathered_.find(series);
+      if (known == gathered_.end()) {
+        known = gathered_.insert(series, Of(static_cast<const QXYSeries*>(series)));
+        connect(series, &QObject::destroyed, this, [this, series] { gathered_.remove(series); });
       }
+      all.Add(*known);
     }
-    if (!any) return;
-    if (maxX == minX) maxX = minX + 1;
-    if (maxY == minY) maxY = minY + 1;
-    x_->setRange(minX, maxX);
-    y_->setRange(minY, maxY);
+    if (!all.any) return;
+    if (all.maxX == all.minX) all.maxX = all.minX + 1;
+    if (all.maxY == all.minY) all.maxY = all.minY + 1;
+    x_->setRange(all.minX, all.maxX);
+    y_->setRange(all.minY, all.maxY);
   }
 
+  QChart* chart_;
   std::array<QLineSeries*, 3> curves_;
   QValueAxis* x_;
   QValueAxis* y_;
+  QHash<const QAbstractSeries*, Bounds> gathered_;
   bool pending_ = false;
 };
 

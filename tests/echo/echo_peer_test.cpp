@@ -122,6 +122,52 @@ TEST_F(EchoPeerTest, ABadChunkIsRetriedAndTheFifthFailureEndsTheAcquisition) {
   }
 }
 
+// Bytes left in the input by one exchange must not spoil the retries and
+// the chunks after it.
+TEST_F(EchoPeerTest, ARetryRecoversFromBytesLeftInTheInput) {
+  struct Case {
+    const char* what;
+    std::function<void(PeerLine&, const Bytes& reply)> first;
+  };
+  const Case cases[] = {
+      {"a reply cut short by the read's deadline, its rest arriving later",
+       [](PeerLine& line, const Bytes& reply) {
+         line.Send(Bytes(reply.begin(), reply.begin() + 100));
+         // The read ends 300 ms after these bytes; the rest comes after it.
+         line.Sleep(std::chrono::milliseconds(900));
+         line.Send(Bytes(reply.begin() + 100, reply.end()));
+       }},
+      {"a stray byte before the reply",
+       [](PeerLine& line, const Bytes& reply) {
+         Bytes withStray(reply.size() + 1, 0x55);
+         std::copy(reply.begin(), reply.end(), withStray.begin() + 1);
+         line.Send(withStray);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    echoState().Reset();
+    messages->messages.clear();
+    chunkRequests = 0;
+    StartPeer([c](PeerLine& line, const Bytes& request, int before) {
+      const Bytes reply = PeerReply(request, RequestedCount(request), 1);
+      if (before == 0) {
+        c.first(line, reply);
+      } else {
+        line.Send(reply);
+      }
+    });
+    SetEchoWindow(0, "1000", "800");
+    GetAdc(*form, 0);
+    EXPECT_TRUE(messages->messages.empty());
+    EXPECT_LE(chunkRequests, 2 + 4) << "retries beyond the first chunk's";
+    EXPECT_EQ(echoState().EchoSamples[0][1000], PeerSample(1000));
+    EXPECT_EQ(echoState().EchoSamples[0][1799], PeerSample(1799));
+    EXPECT_EQ(SeriesPoints(0).size(), 800);
+    peer.reset();
+  }
+}
+
 TEST_F(EchoPeerTest, RepliesShortLongOrForeignLeaveTheCurveShiftAndMarkersAlone) {
   struct Case {
     const char* what;

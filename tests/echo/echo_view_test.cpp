@@ -1,7 +1,10 @@
 // The chart's side: the view button's three modes, the markers' rectangles
 // and the points' tooltips, on curves set by hand.
+#include <QChart>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QToolTip>
+#include <QValueAxis>
 
 #include "echo/echo_controls.h"
 #include "echo/echo_plot.h"
@@ -133,6 +136,53 @@ TEST_F(EchoWindowTest, APointRestedOnShowsItsSampleIndexAndValue) {
   QLineSeries* series = mainWindow().echo_series[0];
   emit series->hovered(QPointF(3.2, 2050), true);
   EXPECT_EQ(QToolTip::text(), "1003: 2051");
+}
+
+// The line series of the chart that holds `point` (the outlines aside).
+QXYSeries* SeriesThrough(const QPointF& point) {
+  for (QAbstractSeries* series : mainWindow().echo_chart->series()) {
+    auto* line = static_cast<QXYSeries*>(series);
+    if (std::find(mainWindow().echo_marks.begin(), mainWindow().echo_marks.end(), line) !=
+        mainWindow().echo_marks.end()) {
+      continue;
+    }
+    if (line->points().contains(point)) return line;
+  }
+  return nullptr;
+}
+
+// The monitor gathers acquisitions of curve 0, each with its own window: a
+// point rested on shows its own sample index and value, and the axes take
+// in every acquisition gathered.
+TEST_F(EchoWindowTest, GatheredAcquisitionsKeepTheirOwnLabels) {
+  FillRamp(0);
+  echoState().accumulateCurve0 = true;
+  SetEchoWindow(0, "100", "400");
+  PlotEchoCurve(0, 100, 400);
+  SetEchoWindow(0, "1000", "100");
+  PlotEchoCurve(0, 1000, 100);
+  struct Case {
+    QPointF point;  // x from the start of its window, the sample there
+    const char* tip;
+  };
+  const Case cases[] = {{{300, 2448}, "400: 2448"}, {{50, 2098}, "1050: 2098"}, {{50, 2198}, "150: 2198"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    QXYSeries* series = SeriesThrough(c.point);
+    ASSERT_NE(series, nullptr);
+    emit series->hovered(c.point + QPointF(0.2, 0), true);
+    EXPECT_EQ(QToolTip::text(), c.tip);
+  }
+  QCoreApplication::processEvents();  // the axes follow
+  const auto* x = static_cast<QValueAxis*>(mainWindow().echo_chart->axes(Qt::Horizontal).at(0));
+  EXPECT_EQ(x->max(), 399);
+
+  // A plot that does not gather shows its window alone.
+  echoState().accumulateCurve0 = false;
+  PlotEchoCurve(0, 1000, 100);
+  EXPECT_EQ(mainWindow().echo_chart->series().size(), 7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(x->max(), 99);
 }
 
 }  // namespace

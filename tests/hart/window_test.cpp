@@ -4,15 +4,18 @@
 // event loop, which the tests pump while they wait.
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
+#include "connection/codecs/display_formats.h"
 #include "connection/control/link_objects.h"
 #include "connection/control/link_state.h"
 #include "connection/control/strip_buttons.h"
 #include "hart/hart_state.h"
+#include "link/port_names.h"
 #include "link/serial_port.h"
 #include "link/shutdown.h"
 #include "tests/connection/bench_fixture.h"
@@ -66,6 +69,18 @@ class HartWindowTest : public ConnectionBenchTest {
     ASSERT_TRUE(PumpUntil([&] { return Heard() > before + kFirstCycle; }));
     // The hand-over of the parameter block is queued before the next chunk.
     ASSERT_TRUE(PumpUntil([] { return liveReadings().probeLength != 0; }));
+  }
+
+  // Waits, processing no event, until `done` holds; the worker's hand-overs
+  // queue up meanwhile. False after `limit`.
+  static bool WaitWithoutEvents(const std::function<bool()>& done,
+                                std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = SteadyClock::now() + limit;
+    while (!done()) {
+      if (SteadyClock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 
   // Nothing more reaches the transmitter for a while.
@@ -148,6 +163,86 @@ TEST_F(HartWindowTest, SyncWritesTheChangedParameterAndTheCommitFlagsThenReloads
   EXPECT_EQ(Field(33).text(), QStringLiteral("1234.50"));
 }
 
+// Each exchange of the write-all waits out the port's read time-out; the
+// window keeps processing events through all of them, and the dump reaches
+// the log box as the exchanges go.
+TEST_F(HartWindowTest, TheWriteAllKeepsTheWindowAliveAndDumpsAsItGoes) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  // Eight parameters; the two commit flags follow: ten registers.
+  for (int field : {33, 34, 37, 38}) Field(field).setText(TwoDecimals(Field(field).text().toFloat() + 1));
+  for (int field : {36, 39, 41, 42}) Field(field).setText(QString::number(Field(field).text().toInt() + 1));
+  constexpr int kRegisters = 10;
+
+  // A 1 ms timer on the user-interface thread: the gaps between its ticks
+  // are the window's stalls.
+  std::vector<SteadyClock::time_point> ticks;
+  int responsesWhenTheSecondWasAsked = -1;
+  const uint64_t before = Heard();
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ticks.push_back(SteadyClock::now());
+    if (responsesWhenTheSecondWasAsked < 0 && Heard() >= before + 2) {
+      responsesWhenTheSecondWasAsked =
+          static_cast<int>(mainWindow().log_box->lines().filter(QStringLiteral("Reponse ")).size());
+    }
+  });
+  ticker.start(1);
+  const auto start = SteadyClock::now();
+  Click(kSyncButton);
+  const auto end = SteadyClock::now();
+  ticker.stop();
+
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入完成"});
+  ASSERT_EQ(transmitter().Writes().size(), static_cast<size_t>(kRegisters));
+  // The line's timings stay: each exchange waits out 700 ms of silence.
+  EXPECT_GE(MsBetween(start, end), kRegisters * 700.0);
+  EXPECT_GE(responsesWhenTheSecondWasAsked, 1) << "the first exchange's dump was not shown before the second";
+  // The longest stall within each tenth of the write-all (one exchange each).
+  std::vector<SteadyClock::time_point> edges{start};
+  edges.insert(edges.end(), ticks.begin(), ticks.end());
+  edges.push_back(end);
+  const double tenth = MsBetween(start, end) / kRegisters;
+  std::vector<double> stalls(kRegisters, 0);
+  for (size_t i = 1; i < edges.size(); ++i) {
+    const double from = MsBetween(start, edges[i - 1]), to = MsBetween(start, edges[i]);
+    for (int k = 0; k < kRegisters; ++k) {
+      if (from < (k + 1) * tenth && to > k * tenth) stalls[k] = std::max(stalls[k], to - from);
+    }
+  }
+  EXPECT_TRUE(WithinTiming(stalls, {0, 50, 400}));
+}
+
+// The window processes events during the write-all, so a close by the
+// window manager can come in the middle of it: the write-all ends at once,
+// the strip starts no worker and the line falls silent.
+TEST_F(HartWindowTest, AWindowClosedDuringTheWriteAllEndsIt) {
+  ConnectAndShowFirstCycle();
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  for (int field : {33, 34, 37, 38}) Field(field).setText(TwoDecimals(Field(field).text().toFloat() + 1));
+  const uint64_t before = Heard();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (Heard() < before + 2) return;
+    closer.stop();
+    form->close();
+  });
+  closer.start(1);
+  const auto start = SteadyClock::now();
+  Click(kSyncButton);
+  EXPECT_LT(MsSince(start), 2 * 700 + kEndsWithoutWaitingMs) << "the write-all went on after the close";
+  EXPECT_EQ(transmitter().Writes().size(), 2u);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(hartState().hartMonitor, nullptr);
+  EXPECT_FALSE(hartModemPort().IsOpen());
+  ExpectSilenceOnTheLine();
+}
+
 TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
   ConnectAndShowFirstCycle();
   Click(kSyncButton);
@@ -167,6 +262,100 @@ TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
   EXPECT_EQ(Panel(), kHartMonitoring);
   EXPECT_NE(hartState().hartMonitor, nullptr);
   EXPECT_FALSE(hartState().reloadParameters);
+}
+
+// A service bench connects one unit after another on the same line: the
+// page and the write-all follow the unit connected now, never the last one.
+TEST_F(HartWindowTest, ASecondTransmitterShowsAndGetsItsOwnConfiguration) {
+  ConnectAndShowFirstCycle();
+  const float maxLevelA = liveReadings().maxLevel;
+  const float minLevelA = liveReadings().minLevel;
+  Click(kHartButton);
+  ASSERT_EQ(Panel(), kIdle);
+
+  // Unit B on the same port: another device, other parameters.
+  bench.reset();
+  bench = std::make_unique<sim::SimulatedBench>();
+  sim::HartIdentity identity = transmitter().Identity();
+  identity.deviceId = 0x3C5A02;
+  transmitter().SetIdentity(identity);
+  const float maxLevelB = maxLevelA + 500;
+  const float minLevelB = minLevelA + 7;
+  transmitter().Edit([&](RegisterImage& image) {
+    image.SetFloat(reg::maxLevel, maxLevelB);
+    image.SetFloat(reg::minLevel, minLevelB);
+  });
+  ConnectAndShowFirstCycle();
+  EXPECT_EQ(Field(33).text(), TwoDecimals(maxLevelB));
+  EXPECT_EQ(Field(34).text(), TwoDecimals(minLevelB));
+
+  // The operator wants A's "Max Level" on B too.
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  transmitter().ClearWrites();
+  Field(33).setText(TwoDecimals(maxLevelA));
+  Click(kSyncButton);
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"寫入完成"});
+  EXPECT_EQ(transmitter().Registers().Float(reg::maxLevel), maxLevelA);
+  EXPECT_EQ(transmitter().Registers().Float(reg::minLevel), minLevelB) << "B's own value was overwritten";
+  ASSERT_FALSE(transmitter().Writes().empty());
+  EXPECT_EQ(transmitter().Writes()[0].first, reg::maxLevel);
+}
+
+// The worker takes the configuration block as read once it has it; when a
+// stop drops its hand-over, the next worker reads the block again.
+TEST_F(HartWindowTest, AConfigurationBlockDroppedByAStopIsReadByTheNextWorker) {
+  ConnectAndStopAfterOnePass();  // over Modbus: the page shows the configuration
+  Click(kModbusButton);
+  ASSERT_EQ(Panel(), kIdle);
+  const float changed = liveReadings().minLevel + 7;
+  transmitter().Edit([&](RegisterImage& image) { image.SetFloat(reg::minLevel, changed); });
+
+  const uint64_t before = Heard();
+  Click(kHartButton);
+  ASSERT_EQ(Panel(), kHartMonitoring);
+  // The last chunk of the configuration block is asked for; its exchange
+  // ends within the read's 956 ms and the block is handed over, unseen.
+  ASSERT_TRUE(WaitWithoutEvents([&] { return Heard() >= before + kFirstCycle; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartEditing);
+  QCoreApplication::processEvents();  // the hand-over arrives after the stop
+  ASSERT_NE(Field(34).text(), TwoDecimals(changed)) << "the block was shown before the stop";
+
+  // Nothing edited: monitoring again, nothing written.
+  Click(kSyncButton);
+  ASSERT_EQ(Panel(), kHartMonitoring);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_TRUE(PumpUntil([&] { return Field(34).text() == TwoDecimals(changed); }, std::chrono::seconds(15)))
+      << "the configuration block was never read again";
+}
+
+TEST_F(HartWindowTest, AConnectThatFailsSaysWhyAndLeavesTheStripIdle) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a port that does not open", [] { RegisterPortName("COM1", "/nonexistent/tty"); }, "Open Fails!"},
+      {"a transmitter that does not answer",
+       [this] { bench->SetFaults(sim::Device::kTransmitter, {.silent = true}); }, "連線失敗"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages->messages.clear();
+    c.arrange();
+    Click(kHartButton);
+    EXPECT_EQ(messages->messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Panel(), kIdle);
+    EXPECT_FALSE(hartModemPort().IsOpen());
+    EXPECT_EQ(hartState().hartMonitor, nullptr);
+    // The line is let go.
+    RegisterPortName("COM1", bench->DevicePath(sim::Device::kTransmitter));
+    SerialPort next;
+    EXPECT_TRUE(next.Open("COM1", 9600, 8, 0, 0));
+  }
 }
 
 TEST_F(HartWindowTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "link/port_names.h"
 #include "link/serial_port.h"
@@ -249,6 +250,22 @@ TEST_F(SerialPortOpen, BytesSentBeforeTheOpenAreNotReadAsAReply) {
   ASSERT_TRUE(port.Read(buffer, 1, &count));
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(buffer[0], 0x5A);
+}
+
+TEST_F(SerialPortOpen, DiscardedInputIsNotReadAndLaterBytesAre) {
+  SerialPort port;
+  port.DiscardInput();  // closed: nothing
+  ASSERT_TRUE(port.Open(pty.slavePath(), 9600, 8, 0, 0));
+  ASSERT_TRUE(pty.Send({0x11, 0x22, 0x33}));  // the tail of a reply cut short
+  std::this_thread::sleep_for(50ms);
+  port.DiscardInput();
+  ASSERT_TRUE(pty.Send({0x5A}));
+  uint8_t buffer[16] = {};
+  uint32_t count = 0;
+  ASSERT_TRUE(port.Read(buffer, 4, &count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(buffer[0], 0x5A);
+  EXPECT_EQ(capture.messages, Messages{});
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // simulated transmitter, in the real window offscreen; the workbooks are
 // read back with openpyxl. The clock is a test clock, so names and days are
 // known.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineSeries>
 #include <QTest>
 
 #include "echo/echo_state.h"
+#include "echo/echo_controls.h"
+#include "echo/gathered_plots.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
 #include "reports/export_workbooks.h"
@@ -38,6 +42,12 @@ class WorkbookBenchTest : public EchoBenchTest {
     return QDir(ExportFolder()).entryList({"*.xlsx"}, QDir::Files, QDir::Name);
   }
   QStringList LogLines() const { return mainWindow().log_box->lines(); }
+  // The monitor log's saves run on a thread of their own: until they have
+  // ended and the log has their lines.
+  static void SavesDone() {
+    WaitForMonitorSaves();
+    QCoreApplication::processEvents();
+  }
 
   QDateTime now = kEvening;
 };
@@ -158,6 +168,7 @@ class MonitorLogTest : public WorkbookBenchTest {
   void SwitchOffAndTick() {
     SetButtonCaption(20, "Monitor");
     Timer5Timer(form->Timer5);
+    SavesDone();
   }
   static WorkbookCells Expected(const std::vector<MonitorColumn>& columns) {
     WorkbookCells cells;
@@ -206,7 +217,8 @@ TEST_F(MonitorLogTest, LogsAColumnPerTickAndSavesWhenSwitchedOff) {
   EXPECT_FALSE(QFileInfo::exists(MonitorJournalPath()));
   EXPECT_TRUE(messages->messages.empty());
   // The curve's plot gathered the three acquisitions.
-  EXPECT_EQ(SeriesPoints(0).size(), 3 * 400);
+  ASSERT_EQ(GatheredPlots().size(), 3u);
+  for (const QLineSeries* plot : GatheredPlots()) EXPECT_EQ(plot->count(), 400);
 }
 
 TEST_F(MonitorLogTest, WithoutATmChoiceItPlotsAndWritesNothing) {
@@ -214,7 +226,7 @@ TEST_F(MonitorLogTest, WithoutATmChoiceItPlotsAndWritesNothing) {
   Tick();
   Tick();
   SwitchOffAndTick();
-  EXPECT_EQ(SeriesPoints(0).size(), 2 * 400);
+  EXPECT_EQ(GatheredPlots().size(), 2u);
   EXPECT_FALSE(QFileInfo::exists(ExportFolder()));
   EXPECT_EQ(reportsState().monitor_column, 0);
 }
@@ -226,11 +238,14 @@ TEST_F(MonitorLogTest, ANewDayStartsANewWorkbook) {
   now = QDateTime(QDate(2019, 6, 12), QTime(0, 0, 20));
   Timer5Timer(form->Timer5);  // the day's save
   EXPECT_TRUE(form->Timer5.isActive());
-  ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190612 00_00_20.xlsx"});
-  ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({lastOfDay}));
+  EXPECT_FALSE(ExportWorkbookOpen(ExportKind::kMonitorLog)) << "the day's journal still takes the columns";
+  // The next day's journal takes its first column while the day is saved.
   now = now.addSecs(1);
   const MonitorColumn first = Tick();
   EXPECT_EQ(reportsState().monitor_column, 1);
+  SavesDone();
+  ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190612 00_00_20.xlsx"});
+  ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({lastOfDay}));
   now = now.addSecs(30);
   SwitchOffAndTick();
   ASSERT_EQ(Workbooks().size(), 2);
@@ -250,16 +265,76 @@ TEST_F(MonitorLogTest, AFailedAcquisitionStopsTheLogAndItsColumnsSurvive) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"ADC Reading Error"});
   EXPECT_TRUE(Workbooks().isEmpty());
   EXPECT_TRUE(QFileInfo::exists(MonitorJournalPath()));
+  // The line is let go: "Modbus" can take it.
+  EXPECT_FALSE(echoState().EchoPort.IsOpen());
+  SerialPort modbus;
+  EXPECT_TRUE(modbus.Open("COM1", 9600, 8, 0, 0));
+  modbus.Close();
 
   // The program ends without saving; the next start recovers the column.
   reportsState().Reset();
   reportsState().clock = [this] { return now; };
   now = now.addSecs(60);
   RecoverMonitorJournal();
+  SavesDone();
   ASSERT_EQ(Workbooks(), QStringList{"MONITOR_20190611 18_01_30.xlsx"});
   ExpectCells(ReadWorkbook(ExportFolder() + Workbooks()[0]), Expected({logged}));
   EXPECT_FALSE(QFileInfo::exists(MonitorJournalPath()));
   EXPECT_TRUE(LogLines().contains("Monitor log of an earlier run saved: " + ExportFolder() + Workbooks()[0]));
+}
+
+// The operator's "Monitor" button, as the window wires it.
+class MonitorButtonTest : public MonitorLogTest {
+ protected:
+  void SetUp() override {
+    MonitorLogTest::SetUp();
+    SetButtonCaption(kMonitorButton, "Monitor");
+  }
+  // "Monitor" on, and its first tick over.
+  void StartAndTickOnce() {
+    const int16_t before = reportsState().monitor_column;
+    ClickButton(kMonitorButton);
+    ASSERT_EQ(ButtonCaption(kMonitorButton), ".....");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reportsState().monitor_column == before + 1; }, 10000));
+  }
+};
+
+TEST_F(MonitorButtonTest, SwitchingOffSavesAndStopsAtOnceAndGetAdcRightAfterReads) {
+  SetChoiceIndex(19, 4);  // "60 min"
+  StartAndTickOnce();
+  ASSERT_EQ(form->Timer5.interval(), 3600000);
+  ClickButton(kMonitorButton);
+  SavesDone();
+  EXPECT_EQ(ButtonCaption(kMonitorButton), "Monitor");
+  EXPECT_FALSE(form->Timer5.isActive()) << "a last tick is still to come";
+  EXPECT_FALSE(echoState().EchoPort.IsOpen());
+  EXPECT_EQ(Workbooks(), QStringList{"MONITOR_20190611 18_00_00.xlsx"});
+
+  SetEchoWindow(0, "100", "4000");
+  GetAdc(*form, 0);
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(SeriesPoints(0).size(), 4000);
+  EXPECT_EQ(EchoButtonsEnabled(), kAllEnabled);
+}
+
+TEST_F(MonitorButtonTest, EachStartTicksFirstAfterASecondOnItsOwnDay) {
+  SetChoiceIndex(19, 4);  // "60 min"
+  StartAndTickOnce();
+  ClickButton(kMonitorButton);
+  SavesDone();
+  ASSERT_EQ(Workbooks().size(), 1);
+
+  now = QDateTime(QDate(2019, 6, 12), QTime(9, 0, 0));  // the next morning
+  ClickButton(kMonitorButton);
+  EXPECT_EQ(form->Timer5.interval(), 1000);
+  EXPECT_TRUE(form->Timer5.isActive());
+  ASSERT_TRUE(QTest::qWaitFor([] { return reportsState().monitor_column == 1; }, 10000));
+  SavesDone();
+  EXPECT_EQ(Workbooks().size(), 1) << "the first tick saved a workbook";
+  ClickButton(kMonitorButton);
+  SavesDone();
+  EXPECT_EQ(Workbooks(), (QStringList{"MONITOR_20190611 18_00_00.xlsx", "MONITOR_20190612 09_00_00.xlsx"}));
+  EXPECT_TRUE(messages->messages.empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "reports/monitor_journal.h"
+#include "reports/monitor_saves.h"
 #include "reports/report_names.h"
 #include "reports/xlsx_workbook.h"
 #include "tests/reports/workbook_reader.h"
@@ -147,9 +148,11 @@ TEST(MonitorJournal, ATornLastColumnIsCutOff) {
   for (const uintmax_t cut : {uintmax_t{1}, uintmax_t{4}, uintmax_t{700}}) {
     std::filesystem::copy_file(path, path + ".torn", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file(path + ".torn", size - cut);
-    MonitorJournal torn(path + ".torn");
-    EXPECT_EQ(torn.Columns(), 1) << cut;
-    torn.Append(Column("third", 5, 6, {1, 2}));
+    {
+      MonitorJournal torn(path + ".torn");
+      EXPECT_EQ(torn.Columns(), 1) << cut;
+      torn.Append(Column("third", 5, 6, {1, 2}));
+    }
     MonitorJournal again(path + ".torn");
     EXPECT_EQ(again.Columns(), 2) << cut;
   }
@@ -169,6 +172,48 @@ TEST(MonitorJournal, AnUnwritableFolderIsAClearError) {
   journal.Append(Column("x", 0, 0, {1}));
   EXPECT_THROW(journal.WriteWorkbook("/nonexistent-folder/MONITOR_x.xlsx"), WorkbookError);
   journal.Discard();
+}
+
+// Moved aside for its save, a journal replaces no file of the name it
+// takes, nor the workbook of that name, and stays held.
+TEST(MonitorJournal, MovedAsideItReplacesNothingAndStaysHeld) {
+  QTemporaryDir dir;
+  const std::string base = (dir.path() + "/MONITOR_20190612 00_00_20").toStdString();
+  std::ofstream(base + ".tvj") << "another day's journal";
+  std::ofstream(base + "-2.xlsx") << "a workbook saved before";
+  MonitorJournal journal((dir.path() + "/MONITOR_journal.tvj").toStdString());
+  journal.Append(Column("x", 0, 0, {1}));
+  EXPECT_EQ(journal.MoveAside(base), base + "-3");
+  EXPECT_EQ(journal.Path(), base + "-3.tvj");
+  EXPECT_EQ(std::filesystem::file_size(base + ".tvj"), std::string("another day's journal").size());
+  EXPECT_EQ(std::filesystem::file_size(base + "-2.xlsx"), std::string("a workbook saved before").size());
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/MONITOR_journal.tvj"));
+  EXPECT_THROW(MonitorJournal(base + "-3.tvj"), JournalHeld);
+  EXPECT_EQ(journal.Columns(), 1);
+  // Saved and removed between a recovery's look at the folder and its open:
+  // not made anew (an empty journal would save over the day's workbook).
+  journal.Discard();
+  EXPECT_THROW(MonitorJournal(base + "-3.tvj", MonitorJournal::Opening::kExisting), JournalHeld);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(base + "-3.tvj")));
+}
+
+// A save that fails loses nothing: the journal stays for a later recovery.
+TEST(MonitorSaves, AFailedSaveLeavesTheJournalAndSaysWhy) {
+  QTemporaryDir dir;
+  const std::string path = (dir.path() + "/MONITOR_x.tvj").toStdString();
+  auto journal = std::make_unique<MonitorJournal>(path);
+  journal->Append(Column("x", 0, 0, {1, 2}));
+  std::vector<MonitorSave> reports;
+  {
+    MonitorSaves saves([&](const MonitorSave& save) { reports.push_back(save); });
+    saves.Save(std::move(journal), "/nonexistent-folder/MONITOR_x.xlsx", false);
+    saves.Wait();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].error.empty());
+    EXPECT_EQ(reports[0].workbook, "/nonexistent-folder/MONITOR_x.xlsx");
+  }
+  MonitorJournal again(path);  // let go
+  EXPECT_EQ(again.Columns(), 1);
 }
 
 }  // namespace
