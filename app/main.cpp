@@ -16,6 +16,7 @@
 #include "app/shell/simulated_bench_seam.h"
 #include "app/shell/startup.h"
 #include "app/shell/tform2.h"
+#include "link/fast_mode.h"
 #include "link/message_box.h"
 #include "link/port_names.h"
 #include "reports/export_workbooks.h"
@@ -31,7 +32,9 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
 
   // Ports: the settings file names hardware, the simulated bench takes
   // COM1-COM3, the command line has the last word.
-  LoadPortNames(vx_ini(exe_dir() + QString::fromLatin1(kSettingsFileName)));
+  const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  LoadPortNames(settings);
+  SetFastMode(options.fastMode || FastModeSetting(settings));
   std::unique_ptr<RunningBench> bench;
   if (options.simulatedBench) {
     bench = StartSimulatedBench(&error);

@@ -8,6 +8,7 @@
 #include "echo/echo_frames.h"
 #include "echo/echo_state.h"
 #include "echo/quiet_wait.h"
+#include "link/fast_mode.h"
 
 namespace tavro {
 namespace {
@@ -38,7 +39,9 @@ bool RequestEchoChunk(uint8_t address, int firstIndex, int curve, int n) {
   // later one: a retry could never succeed.
   state.EchoPort.DiscardInput();
   Send(EchoRequestFrame(address, static_cast<uint16_t>(firstIndex), static_cast<uint16_t>(n)));
-  QuietWait(kAnswerWaitMs);
+  // The read waits for the reply itself (up to 500 ms and a millisecond a
+  // byte) and ends at its exact length: fast mode reads at once.
+  if (!FastMode()) QuietWait(kAnswerWaitMs);
   std::vector<uint8_t> reply(EchoReplyLength(static_cast<uint32_t>(n)));
   uint32_t received = 0;
   state.EchoPort.Read(reply.data(), static_cast<uint32_t>(reply.size()), &received);

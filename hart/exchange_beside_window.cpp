@@ -6,11 +6,16 @@
 #include <atomic>
 #include <thread>
 
+#include "link/wait.h"
+
 namespace tavro {
 
 uint8_t ExchangeBesideWindow(const std::function<uint8_t()>& exchange) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return exchange();
+  // The window's ticks wait for the exchange, as they do for one on this
+  // thread (link/wait.h).
+  const LineWait lineWait;
   std::atomic<bool> done{false};
   uint8_t result = 0;
   std::thread worker([&] {

@@ -4,7 +4,8 @@
 // read time-out (about a second), and the write-all makes up to 44 of them:
 // waiting here, the window repaints, its timers run and the lines the
 // exchange dumps reach the log box as they come, while no click or key is
-// taken until the write-all is over. The exchange is the only user of the
+// taken until the write-all is over, and the window's timers hold their
+// ticks until the exchange has ended. The exchange is the only user of the
 // master and the HART port while it runs; the monitor thread is stopped.
 #include <cstdint>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "connection/control/link_objects.h"
 #include "connection/control/link_state.h"
 #include "connection/control/strip_buttons.h"
+#include "hart/exchange_beside_window.h"
 #include "hart/hart_state.h"
 #include "link/message_box.h"
 #include "link/serial_port.h"
@@ -31,7 +32,9 @@ bool OpenAndIdentify() {
   const std::string port = portBox != nullptr ? portBox->currentText().toStdString() : std::string();
   SerialPort& line = hartModemPort();
   if (!line.OpenHart(port, kHartBaud)) return false;
-  if (hartState().master.Identify(line, kPrimaryMaster)) return true;
+  // At 1200 baud the request alone takes a tenth of a second to send: the
+  // exchange runs beside the window.
+  if (ExchangeBesideWindow([&line] { return uint8_t{hartState().master.Identify(line, kPrimaryMaster)}; })) return true;
   line.Close();
   ShowMessage("連線失敗");
   return false;

@@ -1,5 +1,9 @@
 #include "hart/hart_master.h"
 
+#include "hart/hart_frame_end.h"
+#include "link/fast_mode.h"
+#include "link/frame_end.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
@@ -154,7 +158,8 @@ uint8_t HartMaster::Transact(SerialPort& port, uint8_t preambles, uint8_t comman
   if (print && written == 0) Log("Write Out Error!\n");
 
   uint32_t received = 0;
-  port.Read(frame.data(), kReadSize, &received);
+  // Fast mode: the reply ends at the length its byte count gives.
+  port.Read(frame.data(), kReadSize, &received, FastMode() ? FrameEnd(HartReplyComplete) : FrameEnd());
   if (received == 0) {
     if (print) Log("No Reponse!\n");
     return 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "link/crc16.h"
+#include "link/fast_mode.h"
+#include "link/frame_end.h"
 
 namespace tavro {
 namespace {
@@ -83,12 +85,21 @@ uint16_t ModbusMaster::WriteRegisters(uint8_t slave, uint16_t firstRegister, uin
 uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function) {
   replyLength_ = 0;
   const uint8_t slave = frame_[0];
+  const bool fast = FastMode();
+  // What is left of an earlier exchange (the bytes after a frame that ended
+  // a fast read) must not pass for the start of this one's reply.
+  if (fast) DiscardInput();
   uint32_t written = 0;
   if (!Write(frame_.data(), requestLength, &written) || written < requestLength) return 0;
-  // The reply overwrites the request; its end is the line's silence, and a
-  // peer that keeps talking is cut off at the frame's size.
+  // The reply overwrites the request; its end is the line's silence (or in
+  // fast mode the whole frame), and a peer that keeps talking is cut off at
+  // the frame's size.
   uint32_t received = 0;
-  if (!Read(frame_.data(), static_cast<uint32_t>(frame_.size()), &received)) return 0;
+  const FrameEnd end = fast ? FrameEnd([function](const uint8_t* bytes, uint32_t count) {
+    return ModbusReplyComplete(bytes, count, function);
+  })
+                            : FrameEnd();
+  if (!Read(frame_.data(), static_cast<uint32_t>(frame_.size()), &received, end)) return 0;
   replyLength_ = received;
   if (received < kShortestReply) return 0;
   const uint16_t expected = static_cast<uint16_t>(frame_[received - 2] | (frame_[received - 1] << 8));

@@ -43,7 +43,8 @@ Ready WaitFor(int fd, short events, int wakeFd, SteadyClock::time_point deadline
 }  // namespace
 
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got, const std::function<void()>& pump) {
+               uint32_t* got, const std::function<void()>& pump,
+               const std::function<uint32_t(const uint8_t*, uint32_t)>& end) {
   *got = 0;
   const auto start = SteadyClock::now();
   const auto totalDeadline =
@@ -75,6 +76,12 @@ bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTi
     if (n > 0) {
       *got += static_cast<uint32_t>(n);
       lastByte = SteadyClock::now();
+      if (end) {
+        if (const uint32_t frame = end(buffer, *got); frame > 0) {
+          *got = frame;
+          return true;
+        }
+      }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       return false;  // hang-up or I/O error: the device went away
     }

@@ -23,8 +23,11 @@ struct ReadTimeouts {
 // error); *got then holds the bytes that came before. With a `pump`, the
 // wait runs it about every 10 ms; bytes that arrive while it runs still
 // count, so a read never ends earlier than without it.
+// With an `end`, the read also returns as soon as the bytes so far begin
+// with a whole frame; *got is then that frame's length.
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got, const std::function<void()>& pump = {});
+               uint32_t* got, const std::function<void()>& pump = {},
+               const std::function<uint32_t(const uint8_t*, uint32_t)>& end = {});
 
 // Hands `count` bytes to the driver. True with *written < count when the
 // deadline passed first; false on a wake or a device failure.

@@ -114,7 +114,9 @@ bool SerialPort::Write(const uint8_t* buffer, uint32_t count, uint32_t* written)
   return ok;
 }
 
-bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) {
+bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) { return Read(buffer, count, read, {}); }
+
+bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read, const FrameEnd& end) {
   uint32_t got = 0;
   bool ok = false;
   const Hook pump = QuietPumpHere();
@@ -125,7 +127,7 @@ bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) {
                                         timeouts_.readTotalPerByteMs};
       const LineWait lineWait;
       ioThread_ = std::this_thread::get_id();
-      ok = detail::TimedRead(handle_, wakeFd_, buffer, count, limits, &got, pump);
+      ok = detail::TimedRead(handle_, wakeFd_, buffer, count, limits, &got, pump, end);
       ioThread_ = std::thread::id{};
       if (releasePending_) {
         releasePending_ = false;

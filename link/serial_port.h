@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "link/frame_end.h"
+
 namespace tavro {
 
 namespace detail {
@@ -44,6 +46,9 @@ class SerialPort {
 
   bool Write(const uint8_t* buffer, uint32_t count, uint32_t* written);
   bool Read(uint8_t* buffer, uint32_t count, uint32_t* read);
+  // The same, ending as soon as the bytes begin with a whole frame by
+  // `end` (fast mode); *read is then the frame's length.
+  bool Read(uint8_t* buffer, uint32_t count, uint32_t* read, const FrameEnd& end);
   // Drops the bytes received and not yet read (the rest of a reply cut
   // short, a stray byte), so the next read starts with the next reply.
   // Nothing on a closed port.

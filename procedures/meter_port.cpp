@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "link/clock.h"
+#include "link/fast_mode.h"
+#include "link/frame_end.h"
 
 namespace tavro {
 namespace {
@@ -41,7 +43,9 @@ std::string MeterRead(MeterPort& port) {
   SendCommand(port, ":READ?");
   clock::Sleep(kCommandPauseMs);
   port.count = 0;
-  if (!port.Read(reinterpret_cast<uint8_t*>(port.text.data()), kReplyMax, &port.count)) port.count = 0;
+  // Fast mode: the reading ends at its line end, not after the silence.
+  const FrameEnd end = FastMode() ? FrameEnd(LineComplete) : FrameEnd();
+  if (!port.Read(reinterpret_cast<uint8_t*>(port.text.data()), kReplyMax, &port.count, end)) port.count = 0;
   const size_t received = std::min<size_t>(port.count, kReplyMax);
   std::string reply(port.text.data(), received);
   if (reply.size() > kReadingLength) reply.resize(kReadingLength);

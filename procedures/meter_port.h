@@ -23,8 +23,9 @@ bool OpenMeterPort(MeterPort& port, const std::string& portName);
 // Six commands, each followed by a plain 300 ms pause; nothing is read.
 void MeterSetupCurrent(MeterPort& port);
 
-// ":READ?", a plain 300 ms pause, one read of up to 100 bytes; the reply cut
-// after its 15th character, empty when nothing arrived.
+// ":READ?", a plain 300 ms pause, one read of up to 100 bytes (in fast mode
+// ending at the reading's line end); the reply cut after its 15th
+// character, empty when nothing arrived.
 std::string MeterRead(MeterPort& port);
 
 }  // namespace tavro

@@ -84,6 +84,12 @@ void LoadPortNames(const vx_ini& settings) {
   }
 }
 
+bool FastModeSetting(const vx_ini& settings) {
+  return settings.Read(QString::fromLatin1(kLineSection), QString::fromLatin1(kFastModeKey), QString())
+             .trimmed()
+             .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+}
+
 QString InternetStatus(const vx_ini& settings) {
   return settings.Read(QString::fromLatin1(kInternetSection), QString::fromLatin1(kStatusKey),
                        QStringLiteral("CLOSE"));

@@ -15,6 +15,8 @@ inline constexpr char kMainSection[] = "TAVRO";
 inline constexpr char kInternetSection[] = "INTERNET";
 inline constexpr char kStatusKey[] = "STATUS";
 inline constexpr char kPortsSection[] = "PORTS";
+inline constexpr char kLineSection[] = "LINE";
+inline constexpr char kFastModeKey[] = "FastMode";
 
 // Loads the window's values (stops at the first value that does not convert
 // and shows "載入參數異常"), then sets the travel limit from "Table Type".
@@ -28,6 +30,12 @@ void SaveWindowSettings(vx_ini& settings);
 // port-name map. Done once at start-up, before the simulated bench and the
 // command line, which may name ports too.
 void LoadPortNames(const vx_ini& settings);
+
+// "LINE" / "FastMode" = "ON" (any case) turns fast mode on
+// (link/fast_mode.h); anything else, or nothing, leaves the design's
+// timings. Done once at start-up, before the command line, which may turn
+// it on too.
+bool FastModeSetting(const vx_ini& settings);
 
 // "INTERNET" / "STATUS" as the file holds it now ("CLOSE" when absent).
 QString InternetStatus(const vx_ini& settings);

@@ -23,6 +23,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     const QString& argument = arguments[i];
     if (argument == QLatin1String("--simulated-bench")) {
       options.simulatedBench = true;
+    } else if (argument == QLatin1String("--fast")) {
+      options.fastMode = true;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.help = true;
     } else if (argument == QLatin1String("--port") && i + 1 < arguments.size()) {
@@ -45,13 +47,18 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
 
 QString CommandLineHelp() {
   return QStringLiteral(
-      "usage: tavro [--simulated-bench] [--port COMn=/dev/path ...]\n"
+      "usage: tavro [--simulated-bench] [--fast] [--port COMn=/dev/path ...]\n"
       "  --simulated-bench        start the built-in simulated bench (transmitter on COM1,\n"
       "                           motion stage on COM2, multimeter on COM3)\n"
+      "  --fast                   fast mode: a reply ends as soon as it is complete by its own\n"
+      "                           framing, not after the line's silence (the window says so)\n"
       "  --port COMn=/dev/path    use the device at /dev/path for the port name COMn\n"
       "Ports can also be named in Setting.ini beside the executable:\n"
       "  [PORTS]\n"
-      "  COM1=/dev/ttyUSB0\n");
+      "  COM1=/dev/ttyUSB0\n"
+      "and fast mode for every run:\n"
+      "  [LINE]\n"
+      "  FastMode=ON\n");
 }
 
 }  // namespace tavro

@@ -13,6 +13,8 @@ struct CommandLine {
   bool simulatedBench = false;
   // --port COMn=/dev/path (repeatable): name the hardware behind a port.
   std::vector<std::pair<std::string, std::string>> ports;
+  // --fast: replies end at their complete frame (link/fast_mode.h).
+  bool fastMode = false;
   bool help = false;
 };
 
