@@ -1,0 +1,81 @@
+#include "tests/records/pg_cluster.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace tavro::test {
+namespace {
+
+const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
+constexpr char kUser[] = "nobody";
+
+bool AsRoot() { return geteuid() == 0; }
+
+}  // namespace
+
+bool PgCluster::Run(const QStringList& command, QString* output) const {
+  QStringList arguments = command;
+  QString program = arguments.takeFirst();
+  if (AsRoot()) {
+    arguments = QStringList{QStringLiteral("-u"), QString::fromLatin1(kUser), QStringLiteral("--"), program} + arguments;
+    program = QStringLiteral("runuser");
+  }
+  QProcess process;
+  process.setWorkingDirectory(dir_.path());
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000)) return false;
+  if (output != nullptr) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  if (process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+                  << process.readAllStandardError().toStdString();
+    return false;
+  }
+  return true;
+}
+
+PgCluster::PgCluster() {
+  data_ = dir_.path() + QStringLiteral("/data");
+  if (AsRoot()) {
+    const passwd* user = getpwnam(kUser);
+    if (user == nullptr || chown(dir_.path().toLocal8Bit().constData(), user->pw_uid, user->pw_gid) != 0) {
+      ADD_FAILURE() << "cannot hand the cluster's folder to " << kUser;
+      return;
+    }
+  }
+  ok_ = Run({kBin + "initdb", "-D", data_, "-A", "trust", "-U", "tavro", "-E", "UTF8", "--no-sync", "--no-locale"});
+  if (ok_) Start();
+}
+
+PgCluster::~PgCluster() {
+  if (running_) Stop();
+}
+
+void PgCluster::Start() {
+  ok_ = Run({kBin + "pg_ctl", "-D", data_, "-l", dir_.path() + "/server.log", "-w", "-t", "30", "-o",
+             "-k " + dir_.path() + " -c listen_addresses='' -F", "start"});
+  running_ = ok_;
+}
+
+void PgCluster::Stop() {
+  Run({kBin + "pg_ctl", "-D", data_, "-m", "fast", "-w", "stop"});
+  running_ = false;
+}
+
+std::string PgCluster::ConnInfo() const {
+  return ("host=" + dir_.path() + " port=5432 dbname=postgres user=tavro").toStdString();
+}
+
+QString PgCluster::Psql(const QString& sql) const {
+  QProcess psql;
+  psql.start(QStringLiteral("psql"), {QString::fromStdString(ConnInfo()), "-XAtq", "-c", sql});
+  EXPECT_TRUE(psql.waitForFinished(30000));
+  EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+  return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace tavro::test
