@@ -12,6 +12,7 @@
 namespace tavro {
 
 class TForm3;
+class RecordsWindow;
 
 class TForm1 : public QWidget {
  public:
@@ -28,6 +29,10 @@ class TForm1 : public QWidget {
 
   // The access dialog the ID field's gesture opens.
   void SetAccessDialog(TForm3* dialog) { accessDialog_ = dialog; }
+
+  // The records window (Ctrl+Shift+R), a window of its own; shown and
+  // raised, made at the first call.
+  RecordsWindow* OpenRecordsWindow();
 
   // What the current build holds (null between FormDestroy and FormCreate).
   const WindowBuild* build() const { return build_.get(); }
@@ -53,6 +58,7 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<WindowBuild> build_;
   TForm3* accessDialog_ = nullptr;
+  std::unique_ptr<RecordsWindow> recordsWindow_;
 };
 
 }  // namespace tavro

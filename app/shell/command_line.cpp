@@ -51,7 +51,8 @@ QString CommandLineHelp() {
       "  --port COMn=/dev/path    use the device at /dev/path for the port name COMn\n"
       "Ports can also be named in Setting.ini beside the executable:\n"
       "  [PORTS]\n"
-      "  COM1=/dev/ttyUSB0\n");
+      "  COM1=/dev/ttyUSB0\n"
+      "The records of the runs: tavro records list|show|export ... (tavro records --help).\n");
 }
 
 }  // namespace tavro

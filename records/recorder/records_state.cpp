@@ -56,6 +56,11 @@ QString RecordsProblem() {
   return {};
 }
 
+QString RecordsWriteProblem() {
+  const RecordsState& state = recordsState();
+  return state.writer ? state.writer->Problem() : QString();
+}
+
 int RunsWaiting() {
   const RecordsState& state = recordsState();
   return state.forwarder ? state.forwarder->Waiting() : -1;

@@ -54,6 +54,8 @@ void CloseRecords();
 QString RecordsDatabasePath();
 // Why runs are not written, or not forwarded; empty when all is well.
 QString RecordsProblem();
+// Why the runs are not reaching the bench's database; empty while they are.
+QString RecordsWriteProblem();
 // Runs waiting for the server: -1 without a server (or not counted yet).
 int RunsWaiting();
 
