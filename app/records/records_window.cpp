@@ -18,10 +18,14 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "app/records/records_charts.h"
 #include "app/shell/error_guard.h"
+#include "echo/echo_state.h"
+#include "records/recorder/recorder.h"
+#include "widgets/window_controls.h"
 #include "records/model/csv.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
@@ -124,10 +128,12 @@ RecordsWindow::RecordsWindow(QString databasePath) : databasePath_(std::move(dat
   auto* more = new QPushButton(QStringLiteral("More"), this);
   auto* exportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
   auto* rewrite = new QPushButton(QStringLiteral("Write report again"), this);
+  auto* attach = new QPushButton(QStringLiteral("Attach echo curve"), this);
   status_ = new QLabel(this);
   actions->addWidget(more);
   actions->addWidget(exportCsv);
   actions->addWidget(rewrite);
+  actions->addWidget(attach);
   actions->addWidget(status_, 1);
   layout->addLayout(actions);
 
@@ -138,6 +144,7 @@ RecordsWindow::RecordsWindow(QString databasePath) : databasePath_(std::move(dat
   connect(more, &QPushButton::clicked, this, [this] { RunGuarded([this] { More(); }); });
   connect(exportCsv, &QPushButton::clicked, this, [this] { RunGuarded([this] { AskAndExport(); }); });
   connect(rewrite, &QPushButton::clicked, this, [this] { RunGuarded([this] { RewriteReport(); }); });
+  connect(attach, &QPushButton::clicked, this, [this] { RunGuarded([this] { AttachEchoCurves(); }); });
   connect(runTable_, &QTableWidget::itemSelectionChanged, this, [this] {
     RunGuarded([this] {
       const int row = runTable_->currentRow();
@@ -303,6 +310,28 @@ void RecordsWindow::RewriteReport() {
 }
 
 QString RecordsWindow::Status() const { return status_->text(); }
+
+int RecordsWindow::AttachEchoCurves() {
+  const int row = runTable_->currentRow();
+  if (row < 0 || row >= static_cast<int>(runs_.size())) return 0;
+  const QString id = runs_[static_cast<size_t>(row)].id;
+  const EchoState& echo = echoState();
+  int attached = 0;
+  for (int curve = 0; curve < kEchoCurveCount; ++curve) {
+    const int start = std::clamp(FieldText(76 + curve).toInt(), 0, kEchoCurveLength);
+    const int length = std::clamp(FieldText(79 + curve).toInt(), 0, kEchoCurveLength - start);
+    if (length == 0) continue;
+    // Samples as little-endian 16-bit words, as the transmitter sends them.
+    QByteArray data(reinterpret_cast<const char*>(echo.EchoSamples[static_cast<size_t>(curve)].data() + start),
+                    length * static_cast<int>(sizeof(int16_t)));
+    AttachToRun(id, {QStringLiteral("echo curve %1 from %2").arg(curve + 1).arg(start),
+                     QStringLiteral("application/x-int16le"), data});
+    ++attached;
+  }
+  message_ = QStringLiteral("%1 echo curves attached").arg(attached);
+  RefreshStatus();
+  return attached;
+}
 
 void RecordsWindow::RefreshStatus() {
   QStringList parts;

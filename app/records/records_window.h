@@ -47,6 +47,10 @@ class RecordsWindow : public QWidget {
   // status line) when the file cannot be written.
   bool ExportCsv(const QString& path);
   QString Status() const;
+  // The echo curves as last fetched ("Get ADC"), each curve's window of
+  // "(n)Start Addr" and "Data Length", attached to the current run. How
+  // many curves were attached.
+  int AttachEchoCurves();
 
   QTableWidget* runTable() const { return runTable_; }
   QTableWidget* measurementTable() const { return measurementTable_; }

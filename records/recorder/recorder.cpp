@@ -72,9 +72,9 @@ void AttachToRun(const QString& runId, Attachment attachment) {
   RecordsState& state = recordsState();
   RunRecord* run = Open(runId);
   if (run == nullptr && state.lastEnded && state.lastEnded->id == runId) run = &*state.lastEnded;
-  if (run == nullptr) return;
+  // A run of the past is in the database only.
   if (state.writer) state.writer->Attach(runId, attachment);
-  run->attachments.push_back(std::move(attachment));
+  if (run != nullptr) run->attachments.push_back(std::move(attachment));
 }
 
 void EndRun(const QString& runId, Outcome outcome, const QString& message) {

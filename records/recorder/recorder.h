@@ -28,6 +28,8 @@ void RecordMeasurement(const QString& runId, Measurement measurement);
 // The step the run's next measurements belong to ("position 3" at 1050 mm).
 void SetStep(const QString& runId, const QString& step, std::optional<double> position = std::nullopt);
 void RecordField(const QString& runId, const QString& name, const QString& value);
+// To a run going on or to one of the past (which then goes to the server
+// again, with it).
 void AttachToRun(const QString& runId, Attachment attachment);
 void EndRun(const QString& runId, Outcome outcome, const QString& message = {});
 

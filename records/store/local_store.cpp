@@ -150,7 +150,12 @@ void LocalStore::AddAttachment(const QString& runId, const Attachment& attachmen
   auto upsert = db_->Prepare(
       "INSERT INTO attachments (run_id, name, content_type, data) VALUES (?1, ?2, ?3, ?4)"
       " ON CONFLICT (run_id, name) DO UPDATE SET content_type = excluded.content_type, data = excluded.data");
-  upsert->Bind(1, runId).Bind(2, attachment.name).Bind(3, attachment.contentType).BindBlob(4, attachment.data).Run();
+  auto resend = db_->Prepare("UPDATE runs SET forwarded_at = NULL WHERE id = ?1");
+  Transaction(*db_, [&] {
+    upsert->Bind(1, runId).Bind(2, attachment.name).Bind(3, attachment.contentType).BindBlob(4, attachment.data).Run();
+    // A run the server has already taken goes again, with its attachment.
+    resend->Bind(1, runId).Run();
+  });
 }
 
 void LocalStore::EndRun(const QString& runId, const QDateTime& endedAt, Outcome outcome, const QString& message) {

@@ -34,6 +34,7 @@ class LocalStore {
   void InsertRun(const RunRecord& run, int64_t ownerPid);  // the header, as it starts
   void InsertMeasurement(const QString& runId, const Measurement& measurement);
   void SetField(const QString& runId, const RunField& field);
+  // Replaces an attachment of the same name; the run goes to the server again.
   void AddAttachment(const QString& runId, const Attachment& attachment);
   void EndRun(const QString& runId, const QDateTime& endedAt, Outcome outcome, const QString& message);
 

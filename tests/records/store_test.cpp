@@ -163,6 +163,17 @@ TEST_F(StoreTest, RunsOfADeadProcessBecomeInterrupted) {
   EXPECT_EQ(store.PendingRuns(10), std::vector<QString>{cut.id});
 }
 
+// An echo curve attached to a run the server has taken sends the run again.
+TEST_F(StoreTest, AnAttachmentPutsAForwardedRunBackInTheOutbox) {
+  LocalStore store(Path());
+  const RunRecord run = MakeQcRun("SN-01", 1);
+  Store(store, run);
+  store.MarkForwarded(run.id, QDateTime::currentDateTimeUtc());
+  EXPECT_EQ(store.PendingCount(), 0);
+  store.AddAttachment(run.id, {"echo curve 1 from 0", "application/x-int16le", QByteArray(8, '\1')});
+  EXPECT_EQ(store.PendingRuns(10), std::vector<QString>{run.id});
+}
+
 TEST_F(StoreTest, QueriesFilterByEveryFieldAndCountTheYield) {
   LocalStore store(Path());
   const QDateTime day1(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime);

@@ -24,6 +24,7 @@
 #include "app/main_window/tform1.h"
 #include "app/records/records_command.h"
 #include "app/records/records_window.h"
+#include "echo/echo_state.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
 #include "records/recorder/recorder.h"
@@ -166,6 +167,17 @@ TEST_F(RecordedQcTest, RecordsWindowAndCommandLineShowTheRuns) {
   window->SelectRun(0);
   EXPECT_EQ(window->measurementTable()->rowCount(), 6);  // two points: current, distance, error
   EXPECT_FALSE(window->errorChart()->series().isEmpty());
+  // An echo curve fetched for the unit, attached to its run.
+  for (int i = 0; i < 100; ++i) echoState().EchoSamples[0][static_cast<size_t>(1000 + i)] = static_cast<int16_t>(i - 50);
+  SetFieldText(76, "1000");
+  SetFieldText(79, "100");
+  SetFieldText(80, "0");  // the other two rows fetched nothing
+  SetFieldText(81, "");
+  EXPECT_EQ(window->AttachEchoCurves(), 1);
+  ASSERT_TRUE(FlushRecords(10000));
+  EXPECT_EQ(Sql("SELECT name, length(data), hex(substr(data, 1, 4)), r.work_order FROM attachments a JOIN runs r ON"
+                " r.id = a.run_id"),
+            QStringList{"echo curve 1 from 1000|200|CEFFCFFF|A123"});
   window->SetFilter({});
   window->Find();
   const QString csv = exeDir->path() + "runs.csv";
