@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include "tests/records/tool_process.h"
 
 namespace tavro::test {
 namespace {
@@ -25,14 +26,11 @@ bool PgCluster::Run(const QStringList& command, QString* output) const {
     arguments = QStringList{QStringLiteral("-u"), QString::fromLatin1(kUser), QStringLiteral("--"), program} + arguments;
     program = QStringLiteral("runuser");
   }
-  QProcess process;
-  process.setWorkingDirectory(dir_.path());
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000)) return false;
-  if (output != nullptr) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-  if (process.exitCode() != 0) {
+  const ToolResult result = RunTool(QStringList{program} + arguments);
+  if (output != nullptr) *output = result.out.trimmed();
+  if (!result.exited || result.exitCode != 0) {
     ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << process.readAllStandardError().toStdString();
+                  << result.err.toStdString();
     return false;
   }
   return true;
@@ -71,11 +69,9 @@ std::string PgCluster::ConnInfo() const {
 }
 
 QString PgCluster::Psql(const QString& sql) const {
-  QProcess psql;
-  psql.start(QStringLiteral("psql"), {QString::fromStdString(ConnInfo()), "-XAtq", "-c", sql});
-  EXPECT_TRUE(psql.waitForFinished(30000));
-  EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
-  return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+  const ToolResult psql = RunTool({"psql", QString::fromStdString(ConnInfo()), "-XAtq", "-c", sql}, 30000);
+  EXPECT_EQ(psql.exitCode, 0) << psql.err.toStdString();
+  return psql.out.trimmed();
 }
 
 }  // namespace tavro::test

@@ -1,11 +1,11 @@
 #include "tests/records/records_fixture.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "records/model/measurements.h"
 #include "records/recorder/station.h"
+#include "tests/records/tool_process.h"
 
 namespace tavro::test {
 
@@ -36,11 +36,10 @@ RunRecord MakeQcRun(const QString& serial, int points, double lastError, const Q
 }
 
 QStringList Sqlite3(const QString& path, const QString& sql) {
-  QProcess tool;
-  tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, sql});
-  EXPECT_TRUE(tool.waitForFinished(10000));
-  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  QString out = QString::fromUtf8(tool.readAllStandardOutput());
+  const ToolResult tool = RunTool({QStringLiteral("sqlite3"), QStringLiteral("-readonly"), path, sql}, 10000);
+  EXPECT_TRUE(tool.exited);
+  EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
+  QString out = tool.out;
   if (out.endsWith(QLatin1Char('\n'))) out.chop(1);
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }

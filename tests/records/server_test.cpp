@@ -4,7 +4,6 @@
 // forwarding at once.
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "records/store/run_writer.h"
 #include "tests/records/pg_cluster.h"
 #include "tests/records/records_fixture.h"
+#include "tests/records/tool_process.h"
 
 namespace tavro::test {
 namespace {
@@ -124,19 +124,18 @@ TEST_F(ServerTest, FourBenchesForwardingAtOnceLoseAndDoubleNothing) {
   constexpr int kRuns = 25;
   constexpr int kMeasurements = 20;
   std::vector<std::unique_ptr<QTemporaryDir>> folders;
-  std::vector<std::unique_ptr<QProcess>> benches;
+  std::vector<std::unique_ptr<ToolProcess>> benches;
   const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/records_bench_process");
   for (int b = 0; b < kBenches; ++b) {
     folders.push_back(std::make_unique<QTemporaryDir>());
-    auto& bench = benches.emplace_back(std::make_unique<QProcess>());
-    bench->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bench->start(program, {folders.back()->path(), QString::fromStdString(cluster.ConnInfo()),
-                           QString::number(kRuns), QString::number(kMeasurements)});
+    benches.push_back(std::make_unique<ToolProcess>(QStringList{program, folders.back()->path(),
+                                                                QString::fromStdString(cluster.ConnInfo()),
+                                                                QString::number(kRuns), QString::number(kMeasurements)}));
   }
   for (auto& bench : benches) {
-    ASSERT_TRUE(bench->waitForFinished(90000));
-    EXPECT_EQ(bench->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(bench->exitCode(), 0);
+    const ToolResult result = bench->Finish(90000);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
   }
   EXPECT_EQ(cluster.Psql("SELECT count(*) || ' ' || count(DISTINCT id) || ' ' || count(DISTINCT unit_model) FROM runs"),
             QString("%1 %1 %1").arg(kBenches * kRuns));

@@ -11,8 +11,6 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTableWidget>
@@ -35,6 +33,7 @@
 #include "tests/connection/bench_fixture.h"
 #include "tests/procedures/qc_fixture.h"
 #include "tests/records/records_fixture.h"
+#include "tests/records/tool_process.h"
 #include "widgets/window_controls.h"
 
 namespace tavro::test {
@@ -303,34 +302,24 @@ TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
 // the run is there, interrupted, with every measurement it committed.
 TEST(KilledCalibration, IsFoundInterruptedWithEveryCommittedMeasurement) {
   QTemporaryDir folder;
-  QProcess helper;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("TAVRO_RECORDS_FOLDER", folder.path());
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  helper.setProcessEnvironment(environment);
-  helper.setProcessChannelMode(QProcess::SeparateChannels);
-  helper.start(QCoreApplication::applicationDirPath() + "/records_killed_helper",
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledRunHelper.*"});
-  ASSERT_TRUE(helper.waitForStarted());
+  ToolProcess helper({QCoreApplication::applicationDirPath() + "/records_killed_helper", "--gtest_also_run_disabled_tests",
+                      "--gtest_filter=KilledRunHelper.*"},
+                     {"TAVRO_RECORDS_FOLDER=" + folder.path(), "QT_QPA_PLATFORM=offscreen"});
+  ASSERT_GT(helper.pid(), 0);
   QStringList committed;
-  QString pending;
-  const auto read = [&] {
-    pending += QString::fromUtf8(helper.readAllStandardOutput());
-    while (pending.contains('\n')) {
-      const QString line = pending.section('\n', 0, 0);
-      pending = pending.section('\n', 1);
-      if (line.startsWith("committed measurement ")) committed << line.section(' ', 3, 3);
-    }
-  };
-  while (committed.size() < 12 && helper.state() == QProcess::Running) {
-    helper.waitForReadyRead(200);
-    read();
+  QString line;
+  while (committed.size() < 12 && helper.ReadLine(&line, 60000)) {
+    if (line.startsWith("committed measurement ")) committed << line.section(' ', 3, 3);
   }
-  ASSERT_GE(committed.size(), 12) << helper.readAllStandardError().toStdString();
-  ASSERT_EQ(kill(static_cast<pid_t>(helper.processId()), SIGKILL), 0);
-  ASSERT_TRUE(helper.waitForFinished(10000));
-  read();
-  EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
+  ASSERT_GE(committed.size(), 12);
+  ASSERT_GT(helper.pid(), 0);  // still running: the kill is for it alone
+  ASSERT_EQ(kill(helper.pid(), SIGKILL), 0);
+  const ToolResult result = helper.Finish(10000);
+  EXPECT_FALSE(result.exited);
+  // What it printed before it died: commits too.
+  for (const QString& rest : result.out.split('\n', Qt::SkipEmptyParts)) {
+    if (rest.startsWith("committed measurement ")) committed << rest.section(' ', 3, 3);
+  }
   const QString db = folder.path() + "/" + kRecordsFileName;
   EXPECT_EQ(Sqlite3(db, "SELECT kind, outcome FROM runs"), QStringList{"distance_calibration|running"});
 
