@@ -24,6 +24,7 @@ QString KindText(RunKind kind) {
     case RunKind::kOneButton: return QStringLiteral("one_button");
     case RunKind::kParameterSync: return QStringLiteral("parameter_sync");
     case RunKind::kProductData: return QStringLiteral("product_data");
+    case RunKind::kTableWrite: return QStringLiteral("calibration_table_write");
   }
   return {};
 }

@@ -27,11 +27,12 @@ enum class RunKind {
   kOneButton,
   kParameterSync,
   kProductData,
+  kTableWrite,  // "Write" and "Clear" of the calibration table
 };
 inline constexpr RunKind kAllRunKinds[] = {RunKind::kDistanceCalibration, RunKind::kTwoPointCalibration,
                                            RunKind::kCurrentCalibration,  RunKind::kQcVerify,
                                            RunKind::kOneButton,           RunKind::kParameterSync,
-                                           RunKind::kProductData};
+                                           RunKind::kProductData,         RunKind::kTableWrite};
 
 // kRunning until the run ends; kInterrupted for a run the program did not
 // live to end (a crash, a kill, a power loss), found at the next start.

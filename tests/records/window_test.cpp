@@ -206,6 +206,22 @@ TEST_F(RecordedQcTest, RecordsWindowAndCommandLineShowTheRuns) {
   EXPECT_EQ(RunRecordsCommand({"list"}, exeDir->path() + "none.sqlite3", outStream, errStream), 1);
 }
 
+// "Write" of the calibration table is a run with the entry it wrote and
+// the readings it came from ("Clear" records the same way: forty writes of
+// the line's pace, left out for the suite's time).
+TEST_F(RecordedQcTest, ATableWriteIsARunWithItsEntry) {
+  SetFieldText(59, "2");
+  SetFieldText(60, "1500");
+  ClickButton(6);
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"), QStringList{"calibration_table_write|pass"});
+  EXPECT_EQ(Sql("SELECT m.step, m.name, CAST(m.value AS INTEGER), m.position FROM measurements m JOIN runs r ON"
+                " r.id = m.run_id WHERE r.rowid = 1 AND m.name = 'register 4319'"),
+            QStringList{"slot 2|register 4319|1500|1500.0"});
+  EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.rowid = 1 AND"
+                " m.name LIKE 'peak[%]'"),
+            QStringList{"10"});
+}
+
 // A "Sync" that changes "Max Level" is a run with that register's old and
 // new value; the product-data write is a run with its texts.
 class RecordedWritesTest : public ConnectionBenchTest {
