@@ -106,7 +106,8 @@ bool FlushRecords(int timeoutMs) {
 
 std::optional<RunRecord> LoadRun(const QString& runId) {
   RecordsState& state = recordsState();
-  if (state.writer && FlushRecords(2000)) {
+  // A database that takes nothing is not waited for: the run is in memory.
+  if (state.writer && state.writer->Problem().isEmpty() && FlushRecords(2000)) {
     try {
       LocalStore store(state.databasePath, LocalStore::Access::kRead);
       if (std::optional<RunRecord> run = store.LoadRun(runId)) return run;

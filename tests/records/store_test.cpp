@@ -271,5 +271,30 @@ TEST_F(StoreTest, RecorderWritesThroughTheWriterAndKeepsTheRunInMemory) {
             QStringList{"SN-05|METER|pass|1"});
 }
 
+// A folder the database cannot be made in (here a file stands where the
+// folder should be; root may write anywhere else): the problem is named, the
+// runs are still kept in memory for their reports, and nothing is written
+// over the file.
+TEST_F(StoreTest, AFolderThatCannotHoldTheDatabaseIsNamedAndTheRunsStayInMemory) {
+  const QString notAFolder = dir.path() + "/not-a-folder";
+  QFile file(notAFolder);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("settings");
+  file.close();
+  OpenRecords({.folder = notAFolder, .retryMs = 20});
+  const QString id = BeginRun({RunKind::kQcVerify, {}, {}, {}});
+  RecordMeasurement(id, Reading("point 1", "error", 0.5, "mm", -5.0, 5.0, 500.0));
+  EndRun(id, Outcome::kPass);
+  EXPECT_FALSE(FlushRecords(200));
+  EXPECT_TRUE(RecordsWriteProblem().contains("cannot open the records database " + notAFolder))
+      << RecordsWriteProblem().toStdString();
+  const std::optional<RunRecord> run = LoadRun(id);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->measurements.size(), 1u);
+  CloseRecords();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "settings");
+}
+
 }  // namespace
 }  // namespace tavro::test
