@@ -110,6 +110,7 @@ RecordsWindow::RecordsWindow(QString databasePath) : databasePath_(std::move(dat
                         splitter);
   splitter->addWidget(runTable_);
   auto* lower = new QTabWidget(splitter);
+  pages_ = lower;
   measurementTable_ = MakeTable({"#", "Step", "Name", "Value", "Before", "Unit", "Low", "High", "Position",
                                  "Verdict", "Text", "Taken"},
                                 lower);
@@ -181,6 +182,8 @@ void RecordsWindow::SetFilter(const RunFilter& filter) {
   toOn_->setChecked(filter.to.isValid());
   if (filter.to.isValid()) to_->setDate(filter.to);
 }
+
+void RecordsWindow::ShowPage(int page) { pages_->setCurrentIndex(page); }
 
 void RecordsWindow::Find() { ShowRuns(false); }
 void RecordsWindow::More() { ShowRuns(true); }

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 class QTimer;
 QT_END_NAMESPACE
 
@@ -52,6 +53,9 @@ class RecordsWindow : public QWidget {
   // many curves were attached.
   int AttachEchoCurves();
 
+  // The lower half's page: 0 measurements, 1 QC error, 2 yield per day.
+  void ShowPage(int page);
+
   QTableWidget* runTable() const { return runTable_; }
   QTableWidget* measurementTable() const { return measurementTable_; }
   QChart* errorChart() const { return errorChart_; }
@@ -78,6 +82,7 @@ class RecordsWindow : public QWidget {
   QDateEdit* to_;
   QTableWidget* runTable_;
   QTableWidget* measurementTable_;
+  QTabWidget* pages_;
   QChart* errorChart_;
   QChart* yieldChart_;
   QLabel* status_;
