@@ -1,6 +1,7 @@
 // Start-up: the main window is built hidden, the splash shows for 3000 ms
 // and then hands over to it; the access dialog waits hidden for its gesture.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,11 @@
 #include "reports/export_workbooks.h"
 #include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
+#include "app/records/records_command.h"
+#include "app/records/records_settings.h"
+#include "records/recorder/records_state.h"
+#include "records/store/local_store.h"
+#include <QTextStream>
 
 namespace {
 
@@ -35,6 +41,11 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
   LoadPortNames(settings);
   SetFastMode(options.fastMode || FastModeSetting(settings));
+  // Runs are recorded beside the settings from the start; the database is
+  // opened by the records' own thread.
+  RecordsOptions records = RecordsOptionsFromSettings(settings, exe_dir());
+  records.fastMode = FastMode();
+  OpenRecords(records);
   std::unique_ptr<RunningBench> bench;
   if (options.simulatedBench) {
     bench = StartSimulatedBench(&error);
@@ -64,6 +75,13 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
     form1->SetAccessDialog(form3.get());
   }
   CloseOnQuitSignals([window = form1.get()] { QuitProgram(*window); });
+  // A database that cannot be written (damaged, locked, a folder without
+  // the right to write) is said once; the runs stay queued meanwhile.
+  QTimer::singleShot(3000, form1.get(), [] {
+    if (const QString problem = RecordsWriteProblem(); !problem.isEmpty()) {
+      ShowMessage("The runs are not being recorded: " + problem.toStdString());
+    }
+  });
 
   const int status = app.exec();
   form3.reset();
@@ -71,12 +89,22 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   form1.reset();  // FormDestroy saves the settings
   // Ends the office engine of an unsaved report while Qt is still up.
   reportsState().Reset();
+  // The runs queued are committed before the records' threads end.
+  CloseRecords();
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The records' verbs are for scripts: no window, no display.
+  if (argc > 1 && std::strcmp(argv[1], "records") == 0) {
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return tavro::RunRecordsCommand(QCoreApplication::arguments().mid(2),
+                                    tavro::exe_dir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
+  }
   // --help needs no display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

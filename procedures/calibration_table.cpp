@@ -7,6 +7,7 @@
 #include "link/wait.h"
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
+#include "procedures/run_recording.h"
 #include "procedures/stepped_run.h"
 #include "procedures/table_fault.h"
 #include "connection/control/transmitter_io.h"
@@ -74,15 +75,22 @@ void WriteCalibrationPoint() {
       return;
     }
     StopSteppedRun(QStringLiteral("a calibration started"));
+    ProcedureRecord record(RunKind::kTableWrite, false);
+    SetRecordStep(QStringLiteral("slot %1").arg(slot), distance);
     const PeakMedian peak = ReadPeakMedian(100, QStringLiteral("Average Peak="), [] { return ShutdownRequested(); });
     if (peak.outcome != PeakOutcome::kDone) {
       if (peak.outcome == PeakOutcome::kStopped) LogLine(QStringLiteral("Run Stop"));
       LogLine(QStringLiteral("校正異常"));
+      record.EndFailed(peak.outcome == PeakOutcome::kStopped);
       return;
     }
-    WriteWord(static_cast<uint16_t>(reg::calPeakCount + slot), static_cast<uint16_t>(static_cast<int32_t>(peak.median)));
-    WriteWord(static_cast<uint16_t>(reg::calDistance + slot), static_cast<uint16_t>(distance));
+    const bool count =
+        WriteWord(static_cast<uint16_t>(reg::calPeakCount + slot), static_cast<uint16_t>(static_cast<int32_t>(peak.median)));
+    const bool place = WriteWord(static_cast<uint16_t>(reg::calDistance + slot), static_cast<uint16_t>(distance));
+    SetRecordStep(QStringLiteral("commit"));
     CommitConfiguration();
+    record.End(count && place ? Outcome::kPass : Outcome::kError,
+               count && place ? QString() : QStringLiteral("the transmitter did not confirm the entry"));
   }
   LogCalibrationTable();
 }
@@ -92,12 +100,21 @@ void ClearCalibrationTable() {
     ShowMessage("Device is not Connected!\n");
     return;
   }
+  ProcedureRecord record(RunKind::kTableWrite, false);
+  SetRecordStep(QStringLiteral("clear"));
+  bool confirmed = true;
   for (uint16_t i = 0; i < kCalibrationEntries; ++i) {
-    if (ShutdownRequested()) return;
-    WriteWord(static_cast<uint16_t>(reg::calPeakCount + i), 0);
-    WriteWord(static_cast<uint16_t>(reg::calDistance + i), 0);
+    if (ShutdownRequested()) {
+      record.End(Outcome::kStopped, QStringLiteral("the program ended"));
+      return;
+    }
+    confirmed = WriteWord(static_cast<uint16_t>(reg::calPeakCount + i), 0) && confirmed;
+    confirmed = WriteWord(static_cast<uint16_t>(reg::calDistance + i), 0) && confirmed;
   }
+  SetRecordStep(QStringLiteral("commit"));
   CommitConfiguration();
+  record.End(confirmed ? Outcome::kPass : Outcome::kError,
+             confirmed ? QString() : QStringLiteral("the transmitter did not confirm every entry"));
   LogCalibrationTable();
 }
 

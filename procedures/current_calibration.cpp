@@ -1,5 +1,7 @@
 #include "procedures/current_calibration.h"
 
+#include <cmath>
+
 #include "widgets/window_controls.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"
@@ -16,6 +18,7 @@
 #include "procedures/procedure_state.h"
 #include "procedures/qc_verify.h"
 #include "procedures/run_guard.h"
+#include "procedures/run_recording.h"
 #include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
 #include "widgets/main_window_handles.h"
@@ -26,12 +29,25 @@ namespace {
 constexpr int kCalibrationButton = 9;
 constexpr int kAccuracyField = 63;
 constexpr int kOutputSelectChoice = 17;
+constexpr int kMeterPortChoice = 18;
 constexpr int kDacReadAttempts = 3;
 constexpr uint16_t kForcedCurrent2 = reg::forcedCurrent + 2;
 
 const QString kCalibration = QStringLiteral("Calibration");
 
 bool Stopped() { return ButtonCaption(kCalibrationButton) == kCalibration || ShutdownRequested(); }
+
+QString CurrentCalStepName(CurrentCalState state) {
+  switch (state) {
+    case CurrentCalState::kEnterCalMode: return QStringLiteral("calibration mode");
+    case CurrentCalState::kForce4mA: return QStringLiteral("force 4 mA");
+    case CurrentCalState::kTrim4mA: return QStringLiteral("4 mA trim");
+    case CurrentCalState::kForce20mA: return QStringLiteral("force 20 mA");
+    case CurrentCalState::kTrim20mA: return QStringLiteral("20 mA trim");
+    case CurrentCalState::kFinish: return QStringLiteral("finish");
+  }
+  return {};
+}
 
 // False, after a message naming the register (or "Run Stop" when the
 // operator's stop closed the meter and the link), when a write stayed
@@ -85,6 +101,13 @@ int Trim(uint16_t dacRegister, float target, float reading) {
   LogLine(QStringLiteral("DAC Value:%1").arg(dac));
   LogLine(QStringLiteral("HP meter measure value :") + LogNumber(reading) + QStringLiteral("  mA"));
   const auto accuracy = static_cast<float>(FieldFloat(kAccuracyField));
+  RecordStep(Reading({}, QStringLiteral("DAC value"), dac, QStringLiteral("code")));
+  // The sign of the reading is the leads' (reversed leads read negative):
+  // the magnitude is what is held against the target.
+  Measurement current = Reading({}, QStringLiteral("current"), std::fabs(reading), QStringLiteral("mA"),
+                                target - accuracy, target + accuracy);
+  if (reading < 0) current.text = QStringLiteral("read as ") + LogNumber(reading);
+  RecordStep(current);
   const int band = DacStep(accuracy, target, reading, dac);
   if (band != 0) WriteWord(dacRegister, dac);
   return band;
@@ -99,6 +122,10 @@ void CurrentCalibration() {
   MeterPort& meter = procedureState().meter_port;
   StopSteppedRun(QStringLiteral("a calibration started"));
   MeterSetupCurrent(meter);
+  IdentifyMeter(meter, ChoiceText(kMeterPortChoice));
+  ProcedureRecord record(RunKind::kCurrentCalibration, true);
+  RecordRunField(QStringLiteral("Accuracy"), FieldText(kAccuracyField));
+  RecordRunField(QStringLiteral("Output Select"), ChoiceText(kOutputSelectChoice));
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
   const auto closeMeter = [] {
     MeterPort& port = procedureState().meter_port;
@@ -106,8 +133,10 @@ void CurrentCalibration() {
   };
   if (RestoringCaptionOnError(kCalibrationButton, kCalibration, closeMeter, RunCurrentCalibration)) {
     SetButtonCaption(kCalibrationButton, kCalibration);
+    record.End(Outcome::kPass);
     if (OneButtonRunActive()) QcVerify();
   } else {
+    record.EndFailed(Stopped());
     SetButtonCaption(kCalibrationButton, kCalibration);
     LogLine(QStringLiteral("    =====current  calibration  ERROR!!!!!====="));
     // The next run opens the meter again from "HP Port", which the
@@ -139,6 +168,7 @@ bool RunCurrentCalibration() {
       return false;
     }
     int band = 0;
+    SetRecordStep(CurrentCalStepName(calState));
     switch (calState) {
       case CurrentCalState::kEnterCalMode:
         if (!SetCalibrationMode(1, "the output cannot be forced, the current calibration ended")) return false;

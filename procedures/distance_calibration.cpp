@@ -15,6 +15,7 @@
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
 #include "procedures/run_guard.h"
+#include "procedures/run_recording.h"
 #include "procedures/stage_operations.h"
 #include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
@@ -82,13 +83,16 @@ bool SecondPass(int32_t high) {
   LogLine(QStringLiteral("//====二次校正開始====================================//"));
   const int32_t delay = FieldInt(kDelayTimeField);
   if (state.low_reference == 0) {
+    SetRecordStep(QStringLiteral("second pass low"), state.low_position);
     const PeakMedian low = MeasurePeakAt(state.low_position, delay, Stopped);
     if (!Usable(low)) return false;
     state.low_reference = low.median;
   }
+  SetRecordStep(QStringLiteral("second pass high"), high);
   const PeakMedian highPeak = MeasurePeakAt(high, delay, Stopped);
   if (!Usable(highPeak)) return false;
   const float slope = static_cast<float>(high - state.low_position) / (highPeak.median - state.low_reference);
+  RecordSlope(slope);
   if (!SlopeAcceptable(slope)) {
     LogLine(QStringLiteral("二次校正錯誤!!"));
     return false;
@@ -128,11 +132,15 @@ void AutoCalibration() {
   }
   StopSteppedRun(QStringLiteral("a calibration started"));
   const ActiveRun run(kAutoButton);
+  const OneButtonRecord chain;
+  ProcedureRecord record(RunKind::kDistanceCalibration, false);
   SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
   if (RestoringCaptionOnError(kAutoButton, kAuto, {}, RunDistanceCalibration)) {
     SetButtonCaption(kAutoButton, kAuto);
+    record.End(Outcome::kPass);
     if (OneButtonRunActive()) CurrentCalibration();
   } else {
+    record.EndFailed(Stopped());
     LogLine(QStringLiteral("校正異常"));
     SetButtonCaption(kAutoButton, kAuto);
   }
@@ -163,6 +171,7 @@ bool RunDistanceCalibration() {
       LogLine(kRunStop);
       return false;
     }
+    SetRecordStep(QStringLiteral("position %1").arg(i + 1), position);
     if (!MoveTarget(position)) return false;
     WaitWithProgress(FieldInt(kSettleField));
     const PeakMedian peak = ReadPeakMedian(500, QStringLiteral("Average Peak="), Stopped);
@@ -179,7 +188,13 @@ bool RunDistanceCalibration() {
     LogCalibrationTable();
     if (!written) return false;
   }
-  if (!CheckCalibrationTable(i)) return false;
+  SetRecordStep(QStringLiteral("table check"));
+  const bool tableSound = CheckCalibrationTable(i);
+  Measurement check = Reading(QStringLiteral("table check"), QStringLiteral("entries"), i, QString());
+  check.verdict = tableSound ? Verdict::kPass : Verdict::kFail;
+  RecordStep(check);
+  if (!tableSound) return false;
+  SetRecordStep(QStringLiteral("commit"));
   if (!Commit(reg::commitFlag0)) return false;
   WaitWithProgress(1000);
   if (!Commit(reg::commitFlag1)) return false;

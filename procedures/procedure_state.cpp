@@ -21,6 +21,12 @@ void ProcedureState::Reset() {
   low_reference = 0;
   low_position = 0;
   cal_iterations = 0;
+  meter_identity.clear();
+  meter_identity_port.clear();
+  one_button_run.clear();
+  one_button_last.reset();
+  one_button_last_kind = RunKind::kOneButton;
+  one_button_message.clear();
 }
 
 ProcedureState& procedureState() {

@@ -4,14 +4,17 @@
 // values. Used on the user-interface thread only.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include "link/modbus_master.h"
 #include "procedures/ascii_stage_port.h"
 #include "procedures/meter_port.h"
 #include "procedures/table_fault.h"
+#include "records/model/run_record.h"
 
 namespace tavro {
 
@@ -38,6 +41,16 @@ struct ProcedureState {
 
   // Current calibration.
   uint8_t cal_iterations = 0;
+
+  // The meter's answer to "*IDN?" and the port it came from.
+  QString meter_identity;
+  QString meter_identity_port;
+  // The one-button run's record while its chain runs, and how the last
+  // procedure of the chain ended.
+  QString one_button_run;
+  std::optional<Outcome> one_button_last;
+  RunKind one_button_last_kind = RunKind::kOneButton;
+  QString one_button_message;
 
   // Closes every port and returns to the state at start.
   void Reset();

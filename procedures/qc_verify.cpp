@@ -9,6 +9,7 @@
 #include "procedures/procedure_activity.h"
 #include "procedures/procedure_state.h"
 #include "procedures/qc_plan.h"
+#include "procedures/run_recording.h"
 #include "procedures/stage_operations.h"
 #include "procedures/stepped_run.h"
 #include "reports/qc_report.h"
@@ -28,6 +29,7 @@ constexpr int kDelayField = 68;
 constexpr int kResultField = 69;
 constexpr int kMaxLevelField = 33;
 constexpr int kMinLevelField = 34;
+constexpr int kMeterPortChoice = 18;
 
 const QString kVerify = QStringLiteral("Verify");
 
@@ -50,6 +52,16 @@ QcInputs ReadInputs() {
 
 bool Stopped() { return ButtonCaption(kVerifyButton) == kVerify || ShutdownRequested(); }
 
+void RecordQcInputs(const QcInputs& in) {
+  RecordRunField(QStringLiteral("Start Position"), QString::number(in.start));
+  RecordRunField(QStringLiteral("End Position"), QString::number(in.end));
+  RecordRunField(QStringLiteral("Interval"), QString::number(in.interval));
+  RecordRunField(QStringLiteral("Delay Time"), QString::number(in.delayMs));
+  RecordRunField(QStringLiteral("Tolerance"), QString::number(in.tolerance, 'g', 15));
+  RecordRunField(QStringLiteral("Max Level"), QString::number(in.maxLevel, 'g', 15));
+  RecordRunField(QStringLiteral("Min Level"), QString::number(in.minLevel, 'g', 15));
+}
+
 }  // namespace
 
 void QcVerify() {
@@ -60,6 +72,8 @@ void QcVerify() {
   StopSteppedRun(QStringLiteral("the QC test started"));
   SetButtonCaption(kVerifyButton, QStringLiteral("TESTING."));
   MeterSetupCurrent(meter);
+  IdentifyMeter(meter, ChoiceText(kMeterPortChoice));
+  ProcedureRecord record(RunKind::kQcVerify, true);
   bool completed = false;
   try {
     completed = RunQcVerify();
@@ -69,6 +83,12 @@ void QcVerify() {
     SetButtonCaption(kVerifyButton, kVerify);
     if (meter.IsOpen()) meter.Close();
     throw;
+  }
+  if (completed) {
+    const bool passed = FieldText(kResultField) == QLatin1String("PASS");
+    record.End(passed ? Outcome::kPass : Outcome::kFail);
+  } else {
+    record.EndFailed(Stopped());
   }
   SetButtonCaption(kVerifyButton, kVerify);
   if (completed) {
@@ -88,6 +108,7 @@ bool RunQcVerify() {
   LogLine(QStringLiteral("=======QC Verify Test!!======="));
   LogLine(QStringLiteral("誤差範圍(mm):==>>+/- ") + LogNumber(in.tolerance));
   MeterPort& meter = procedureState().meter_port;
+  RecordQcInputs(in);
   // A test that measured nothing has shown nothing to pass.
   bool failed = targets.empty();
   for (size_t k = 0; k < targets.size(); ++k) {
@@ -103,6 +124,14 @@ bool RunQcVerify() {
     const double error = distance - target;
     LogLine(QStringLiteral(" 量測電流:") + LogNumber(current) + QStringLiteral(" 量測距離:") + LogNumber(distance) +
             QStringLiteral("  誤差(mm):") + LogNumber(error));
+    // The point is in the record before the report holds it.
+    SetRecordStep(QStringLiteral("point %1").arg(k + 1), target);
+    RecordStep(Reading({}, QStringLiteral("current"), current, QStringLiteral("mA")));
+    RecordStep(Reading({}, QStringLiteral("distance"), distance, QStringLiteral("mm")));
+    Measurement errorReading =
+        Reading({}, QStringLiteral("error"), error, QStringLiteral("mm"), -in.tolerance, in.tolerance);
+    errorReading.verdict = QcPointPasses(error, in.tolerance) ? Verdict::kPass : Verdict::kFail;
+    RecordStep(errorReading);
     WriteReportPoint(static_cast<int>(k), target, current);
     if (!QcPointPasses(error, in.tolerance)) failed = true;
   }

@@ -16,6 +16,7 @@
 #include "procedures/procedure_activity.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/run_guard.h"
+#include "procedures/run_recording.h"
 #include "procedures/stage_operations.h"
 #include "procedures/stepped_run.h"
 #include "connection/control/transmitter_io.h"
@@ -64,6 +65,7 @@ bool WriteTwoPointResult(float high, float low, float highReading, float lowRead
   LogLine(QStringLiteral("Probe Max level :") + LogNumber(probeLength));
 
   LiveReadings& mirror = liveReadings();
+  const LiveReadings before = mirror;
   mirror.lowCount = lowReading;
   mirror.lowPosition = static_cast<uint16_t>(static_cast<int32_t>(low));
   mirror.probeEndCount = static_cast<uint16_t>(static_cast<int32_t>(result.probeEnd));
@@ -79,8 +81,16 @@ bool WriteTwoPointResult(float high, float low, float highReading, float lowRead
                                         {reg::probeEndCount, 1, "Probe End Count"}, {reg::spanValue, 2, "Span Value"},
                                         {reg::probeLength, 2, "Probe Length"}, {reg::minLevel, 2, "Min Level"}};
   const QString notSaved = QStringLiteral("the two-point result is not complete in the transmitter");
+  SetRecordStep(QStringLiteral("two-point result"));
+  RecordStep(Reading({}, QStringLiteral("span"), result.span, QStringLiteral("mm/count")));
+  RecordStep(Reading({}, QStringLiteral("probe end count"), result.probeEnd, QStringLiteral("count")));
   for (const Written& w : kResult) {
-    if (!WriteMirrorChecked(w.first, w.count)) {
+    const bool written = WriteMirrorChecked(w.first, w.count);
+    const auto value = [&](const LiveReadings& image) {
+      return w.count == 2 ? static_cast<double>(image.Float(w.first)) : image.Word(w.first);
+    };
+    RecordStep(RegisterWritten({}, w.first, value(before), value(mirror), written));
+    if (!written) {
       ShowNotWritten(w.first, QString::fromLatin1(w.what), notSaved);
       return false;
     }
@@ -108,6 +118,7 @@ void TwoPointCalibration() {
   }
   StopSteppedRun(QStringLiteral("a calibration started"));
   const ActiveRun run(kCalibrationButton);
+  ProcedureRecord record(RunKind::kTwoPointCalibration, false);
   SetButtonCaption(kCalibrationButton, QStringLiteral("Stop"));
   RestoringCaptionOnError(kCalibrationButton, kCalibration, {}, RunTwoPointCalibration);
 }
@@ -118,31 +129,48 @@ void RunTwoPointCalibration() {
   const int32_t high = FieldInt(kHighPointField);
   const int32_t delay = FieldInt(kDelayTimeField);
 
+  // The record of the run, when the operation keeps one.
+  ProcedureRecord* record = ProcedureRecord::Innermost();
+  const auto end = [record](Outcome outcome, const QString& message) {
+    if (record != nullptr) record->End(outcome, message);
+  };
+  SetRecordStep(QStringLiteral("low point"), low);
   const PeakMedian lowPeak = MeasurePeakAt(low, delay, Stopped);
+  SetRecordStep(QStringLiteral("high point"), high);
   const PeakMedian highPeak =
       lowPeak.outcome == PeakOutcome::kDone ? MeasurePeakAt(high, delay, Stopped) : lowPeak;
   if (highPeak.outcome == PeakOutcome::kStopped || Stopped()) {
+    end(Outcome::kStopped, QStringLiteral("Run Stop"));
     LogLine(QStringLiteral("Run Stop"));
     return;
   }
   if (highPeak.outcome == PeakOutcome::kNotMoved) {
     // The move has said why; the table goes nowhere else.
+    end(Outcome::kError, QStringLiteral("the target was not moved"));
     SetButtonCaption(kCalibrationButton, kCalibration);
     return;
   }
   if (highPeak.outcome == PeakOutcome::kReadFailed) {
     // Nothing is written from readings that were not taken.
+    end(Outcome::kError, QStringLiteral("Peak1 Count not read"));
     ShowMessage("校正異常");
   } else {
     const float slope = static_cast<float>(high - low) / (highPeak.median - lowPeak.median);
+    SetRecordStep(QStringLiteral("slope"));
+    RecordSlope(slope);
     if (SlopeAcceptable(slope)) {
       if (WriteTwoPointResult(static_cast<float>(high), static_cast<float>(low), highPeak.median, lowPeak.median)) {
+        end(Outcome::kPass, {});
         LogLine(QStringLiteral("Distance Calibration End!!"));
+      } else {
+        end(Outcome::kError, QStringLiteral("the two-point result was not written"));
       }
     } else {
+      SetRecordStep(QStringLiteral("default probe end count"));
       if (!WriteWordChecked(reg::probeEndCount, DefaultProbeEndCount(probeLength))) {
         LogLine(QStringLiteral("Probe End Count not written"));
       }
+      end(Outcome::kFail, QStringLiteral("校正異常"));
       ShowMessage("校正異常");
     }
   }

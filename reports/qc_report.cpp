@@ -10,7 +10,9 @@
 #include "connection/control/transmitter_io.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
+#include "records/recorder/recorder.h"
 #include "reports/office_workbook.h"
+#include "reports/qc_report_cells.h"
 #include "reports/report_file.h"
 #include "reports/report_layout.h"
 #include "reports/report_names.h"
@@ -24,26 +26,6 @@ namespace tavro {
 namespace {
 
 constexpr int kWorkOrderField = 74;
-constexpr int kTableEntries = 20;
-constexpr int kTableColumns = 6;
-constexpr int kFirstTableRow = 26;
-
-struct FieldCell {
-  int field;
-  int row;
-  int column;
-};
-
-constexpr std::array<FieldCell, 8> kHeaderCells{{
-    {70, 3, 3},   // product name
-    {75, 4, 3},   // customer name
-    {73, 5, 3},   // product model
-    {71, 3, 6},   // inspection quantity
-    {72, 3, 8},   // inspection date
-    {74, 4, 6},   // work order
-    {54, 12, 4},  // probe length
-    {66, 26, 3},  // tolerance
-}};
 
 // The engine is gone: the rest of the report goes only to the cells kept
 // for the fallback, without a round trip or a log line per cell.
@@ -80,9 +62,16 @@ void QuitQuietly(std::unique_ptr<Workbook> book) {
 
 void SetTextCell(int row, int column, const QString& text) { SetReportCell(row, column, text.toStdString()); }
 
-void SetFieldCell(int field, int row, int column) {
-  const QString text = FieldText(field);
-  if (!text.isEmpty()) SetTextCell(row, column, text);
+// The text of a window's field or choice ("field 70", "choice 3").
+QString WindowText(const QString& key) {
+  const int number = key.section(QLatin1Char(' '), 1).toInt();
+  return key.startsWith(QLatin1String("choice")) ? ChoiceText(number) : FieldText(number);
+}
+
+// A text cell: into the QC run's record first, then into the report.
+void SetRecordedCell(const ReportTextCell& cell, const QString& text) {
+  RecordField(reportsState().qcRunId, cell.key, text);
+  if (!text.isEmpty()) SetTextCell(cell.row, cell.column, text);
 }
 
 std::unique_ptr<Workbook> OpenTemplate(const std::string& path) {
@@ -96,7 +85,14 @@ std::unique_ptr<Workbook> OpenTemplate(const std::string& path) {
 // be written.
 QString SaveFallback(const QString& path) {
   XlsxWorkbook fallback(2);
-  for (const WrittenCell& cell : reportsState().qcCells) {
+  // The cells as the run's record holds them; the cells sent to the report
+  // only for a test that keeps no record.
+  const ReportsState& state = reportsState();
+  std::vector<WrittenCell> cells = state.qcCells;
+  if (!state.qcRunId.isEmpty()) {
+    if (const std::optional<RunRecord> run = LoadRun(state.qcRunId)) cells = QcReportCells(*run);
+  }
+  for (const WrittenCell& cell : cells) {
     fallback.SelectSheet(cell.sheet);
     fallback.SetCell(cell.row, cell.column, cell.value);
   }
@@ -135,6 +131,7 @@ bool OpenReportTemplate(int points) {
   state.qcCells.clear();
   state.qcReportLost.clear();
   state.qcSheet = 1;
+  state.qcRunId = CurrentRunId();
   const QString path = exe_dir() + kReportTemplate;
   if (!QFileInfo::exists(path)) {
     LogLine(QStringLiteral("Report template not found: ") + path);
@@ -162,7 +159,7 @@ bool OpenReportTemplate(int points) {
 }
 
 void WriteReportHeader() {
-  for (const FieldCell& cell : kHeaderCells) SetFieldCell(cell.field, cell.row, cell.column);
+  for (const ReportTextCell& cell : QcHeaderCells()) SetRecordedCell(cell, WindowText(cell.key));
 }
 
 void WriteReportPoint(int k, int32_t target, float current) {
@@ -188,33 +185,56 @@ void FinishReport() {
 }
 
 void WriteParameterSheet() {
-  SetFieldCell(26, 5, 5);  // firmware version
-  for (int field = 32; field <= 46; ++field) SetFieldCell(field, 6 + field - 32, 5);
-  for (int field = 47; field <= 50; ++field) SetFieldCell(field, 5 + field - 47, 11);
-  SetFieldCell(51, 21, 5);
-  SetFieldCell(52, 22, 5);
   // A choice with nothing selected leaves its cell empty.
-  for (int choice = 0; choice <= 13; ++choice) {
-    const QString text = ChoiceText(choice);
-    if (!text.isEmpty()) SetTextCell(9 + choice, 11, text);
-  }
-  std::array<uint16_t, kTableEntries> raw{};
-  std::array<uint16_t, kTableEntries> distance{};
+  for (const ReportTextCell& cell : QcParameterCells()) SetRecordedCell(cell, WindowText(cell.key));
+  std::array<uint16_t, kQcTableEntries> raw{};
+  std::array<uint16_t, kQcTableEntries> distance{};
   if (!transmitterLink().IsOpen() || !ReadTable(reg::calPeakCount, raw.data()) ||
       !ReadTable(reg::calDistance, distance.data())) {
     // Stale reply bytes must not pass for the unit's table.
     LogLine(QStringLiteral("Calibration table not read; its cells stay empty"));
     return;
   }
-  for (int i = 0; i < kTableEntries; ++i) {
-    SetTextCell(kFirstTableRow + i / kTableColumns, 3 + 2 * (i % kTableColumns),
-                QStringLiteral("%1,%2").arg(raw[i]).arg(distance[i]));
+  for (int i = 0; i < kQcTableEntries; ++i) {
+    SetRecordedCell(QcTableCell(i), QStringLiteral("%1,%2").arg(raw[i]).arg(distance[i]));
   }
 }
 
-void SaveReport() {
+void SaveReport() { SaveReportAs(ReportPath(exe_dir(), FieldText(kWorkOrderField), reportsState().Now())); }
+
+bool RewriteQcReport(const QString& runId) {
+  const std::optional<RunRecord> run = LoadRun(runId);
+  if (!run || run->kind != RunKind::kQcVerify) {
+    ShowMessage("No QC test is recorded under " + runId.toStdString());
+    return false;
+  }
+  const int points = QcReportPoints(*run);
+  if (!OpenReportTemplate(points)) return false;
   ReportsState& state = reportsState();
-  const QString path = ReportPath(exe_dir(), FieldText(kWorkOrderField), state.Now());
+  // The record is the source: nothing is added to it.
+  state.qcRunId = run->id;
+  std::vector<WrittenCell> cells = QcReportCells(*run);
+  for (const WrittenCell& cell : cells) {
+    if (cell.sheet != state.qcSheet) {
+      state.qcSheet = cell.sheet;
+      if (state.qcReport.book) {
+        try {
+          state.qcReport.book->SelectSheet(cell.sheet);
+        } catch (const WorkbookError& error) {
+          QuitQuietly(std::move(state.qcReport.book));
+          LoseReport(QStringLiteral("sheet 2 not selected: ") + QString::fromStdString(error.what()));
+        }
+      }
+    }
+    SetReportCell(cell.row, cell.column, cell.value);
+  }
+  QDateTime stamp = run->endedAt.isValid() ? run->endedAt : run->startedAt;
+  SaveReportAs(ReportPath(exe_dir(), run->Field(FieldKey(kWorkOrderField)), stamp.toLocalTime()));
+  return true;
+}
+
+void SaveReportAs(const QString& path) {
+  ReportsState& state = reportsState();
   if (!state.qcReport.excel_open() && state.qcReportLost.isEmpty()) return;
   std::unique_ptr<Workbook> book = std::move(state.qcReport.book);
   QString failure = state.qcReportLost;
@@ -246,6 +266,7 @@ void SaveReport() {
   }
   state.qcCells.clear();
   state.qcReportLost.clear();
+  state.qcRunId.clear();
 }
 
 }  // namespace tavro

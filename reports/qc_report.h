@@ -5,6 +5,7 @@
 // under "VERIFY_EXCEL" with the work order and a time stamp in its name.
 // The office engine starts when the template is opened, so the save at the
 // end of the test is quick. User-interface thread only.
+#include <QString>
 #include <cstdint>
 
 namespace tavro {
@@ -36,5 +37,13 @@ void WriteParameterSheet();
 // instead (else beside the program, else in the user's data folder; never
 // a folder cleared at boot), and the log says which file holds them.
 void SaveReport();
+void SaveReportAs(const QString& path);
+
+// The report of a recorded QC test written again from its record (the
+// template, its points, parameters and table as recorded), saved as that
+// test's report would have been, under its work order and end time. False,
+// with a message, when the run is not a recorded QC test or the template
+// does not open.
+bool RewriteQcReport(const QString& runId);
 
 }  // namespace tavro

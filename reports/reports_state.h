@@ -42,6 +42,8 @@ struct ReportsState {
   // Why the report's engine was lost during the test (empty: not lost); its
   // cells then go to the fallback file at the save.
   QString qcReportLost;
+  // The QC run whose record the report shows (empty: none is recorded).
+  QString qcRunId;
 
   WorkbookSlot echoExport;
 

@@ -13,17 +13,20 @@ endif()
 # one (the order in which they build on each other), never the reverse.
 set(allowed_link       link/)
 set(allowed_widgets    widgets/ link/)
-set(allowed_connection connection/ widgets/ link/)
-set(allowed_hart       hart/ connection/ widgets/ link/)
-set(allowed_echo       echo/ connection/ widgets/ link/)
-set(allowed_reports    reports/ echo/ connection/ widgets/ link/)
-set(allowed_procedures procedures/ reports/ echo/ connection/ widgets/ link/)
-set(allowed_app        app/ procedures/ reports/ echo/ hart/ connection/ widgets/ link/
+# The records know no window: above widgets/ on the floors, they use only
+# link/.
+set(allowed_records    records/ link/)
+set(allowed_connection connection/ records/ widgets/ link/)
+set(allowed_hart       hart/ connection/ records/ widgets/ link/)
+set(allowed_echo       echo/ connection/ records/ widgets/ link/)
+set(allowed_reports    reports/ echo/ connection/ records/ widgets/ link/)
+set(allowed_procedures procedures/ reports/ echo/ connection/ records/ widgets/ link/)
+set(allowed_app        app/ procedures/ reports/ echo/ hart/ connection/ records/ widgets/ link/
                        sim/simulated_bench.h)
 set(allowed_sim        sim/ link/crc16.h link/enum_lists.h link/live_readings.h
                        link/port_names.h link/register_map.h)
 set(allowed_tools      tools/ widgets/ link/)
-set(checked_folders link widgets connection hart echo reports procedures app sim tools)
+set(checked_folders link widgets records connection hart echo reports procedures app sim tools)
 set(known_folders ${checked_folders} tests bench)
 
 set(violations "")

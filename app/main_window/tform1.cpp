@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QShortcut>
 #include <stdexcept>
 
 #include "app/access/tform3.h"
@@ -14,8 +15,11 @@
 #include "app/main_window/layout_visibility.h"
 #include "app/main_window/numbered_controls.h"
 #include "app/main_window/parameter_page.h"
+#include "app/records/records_window.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/shell_state.h"
+#include "records/recorder/records_state.h"
+#include "records/store/local_store.h"
 #include "widgets/skin.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
@@ -82,10 +86,28 @@ TForm1::TForm1() {
   connect(&Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
   connect(&Timer4, &QTimer::timeout, this, [this] { Timer4Timer(); });
   connect(&Timer5, &QTimer::timeout, this, [this] { Timer5Timer(); });
+  // The records open beside the window, which keeps its own layout.
+  auto* records = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")), this);
+  connect(records, &QShortcut::activated, this, [this] { RunGuarded([this] { OpenRecordsWindow(); }); });
 }
 
 TForm1::~TForm1() {
+  recordsWindow_.reset();
   RunGuarded([this] { FormDestroy(); });
+}
+
+RecordsWindow* TForm1::OpenRecordsWindow() {
+  if (!recordsWindow_) {
+    QString path = RecordsDatabasePath();
+    if (path.isEmpty()) path = exe_dir() + QString::fromLatin1(kRecordsFileName);
+    recordsWindow_ = std::make_unique<RecordsWindow>(path);
+  } else {
+    recordsWindow_->Find();
+  }
+  recordsWindow_->show();
+  recordsWindow_->raise();
+  recordsWindow_->activateWindow();
+  return recordsWindow_.get();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 namespace tavro {
 
 class TForm3;
+class RecordsWindow;
 
 class TForm1 : public QWidget {
  public:
@@ -30,6 +31,10 @@ class TForm1 : public QWidget {
 
   // The access dialog the ID field's gesture opens.
   void SetAccessDialog(TForm3* dialog) { accessDialog_ = dialog; }
+
+  // The records window (Ctrl+Shift+R), a window of its own; shown and
+  // raised, made at the first call.
+  RecordsWindow* OpenRecordsWindow();
 
   // What the current build holds (null between FormDestroy and FormCreate).
   const WindowBuild* build() const { return build_.get(); }
@@ -57,6 +62,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<WindowBuild> build_;
   TForm3* accessDialog_ = nullptr;
   std::map<const QTimer*, bool> heldTicks_;  // a tick waiting for an exchange's end
+  std::unique_ptr<RecordsWindow> recordsWindow_;
 };
 
 }  // namespace tavro

@@ -58,7 +58,8 @@ QString CommandLineHelp() {
       "  COM1=/dev/ttyUSB0\n"
       "and fast mode for every run:\n"
       "  [LINE]\n"
-      "  FastMode=ON\n");
+      "  FastMode=ON\n"
+      "The records of the runs: tavro records list|show|export ... (tavro records --help).\n");
 }
 
 }  // namespace tavro

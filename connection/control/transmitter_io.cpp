@@ -4,6 +4,8 @@
 
 #include "connection/control/link_objects.h"
 #include "connection/control/slave_address.h"
+#include "connection/recording/run_context.h"
+#include "link/live_readings.h"
 
 namespace tavro {
 
@@ -22,13 +24,17 @@ bool ReadFloat(uint16_t reg, float& value) {
 }
 
 bool WriteWord(uint16_t reg, uint16_t value) {
-  return transmitterLink().WriteRegister(SlaveAddress(), reg, value) != 0;
+  const bool written = transmitterLink().WriteRegister(SlaveAddress(), reg, value) != 0;
+  RecordRegisterWrite(reg, liveReadings().Word(reg), value, written);
+  return written;
 }
 
 bool WriteFloat(uint16_t reg, float value) {
   uint16_t words[2];
   std::memcpy(words, &value, sizeof value);
-  return transmitterLink().WriteRegisters(SlaveAddress(), reg, 2, words) != 0;
+  const bool written = transmitterLink().WriteRegisters(SlaveAddress(), reg, 2, words) != 0;
+  RecordRegisterWrite(reg, liveReadings().Float(reg), value, written);
+  return written;
 }
 
 bool ReadTable(uint16_t first, uint16_t* words) {

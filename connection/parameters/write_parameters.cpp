@@ -9,6 +9,8 @@
 #include "connection/codecs/pending_parameters.h"
 #include "connection/control/slave_address.h"
 #include "connection/control/strip_buttons.h"
+#include "connection/recording/run_context.h"
+#include "records/recorder/recorder.h"
 #include "widgets/window_controls.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
@@ -58,7 +60,20 @@ bool WriteParameters() {
     return false;
   }
   if (!write.changed) return false;
-  return WriteBlock(pendingParameters());
+  // The write is a run of its own: every register it changes, from what the
+  // transmitter last reported to what is sent.
+  const QString run =
+      BeginRun({RunKind::kParameterSync, ConnectedUnit(), {.transmitterLine = TransmitterLineText()}, {}});
+  std::array<uint16_t, reg::kParameterBlockCount> before{};
+  std::array<uint16_t, reg::kParameterBlockCount> after{};
+  liveReadings().CopyOut(reg::kParameterBlockFirst, reg::kParameterBlockCount, reinterpret_cast<uint8_t*>(before.data()));
+  pendingParameters().CopyOut(reg::kParameterBlockFirst, reg::kParameterBlockCount,
+                              reinterpret_cast<uint8_t*>(after.data()));
+  const bool written = WriteBlock(pendingParameters());
+  RecordChangedRegisters(run, QStringLiteral("parameters"), reg::kParameterBlockFirst, reg::kParameterBlockCount,
+                         before.data(), after.data(), written);
+  EndRun(run, written ? Outcome::kPass : Outcome::kError, written ? QString() : QStringLiteral("寫入失敗"));
+  return written;
 }
 
 }  // namespace tavro

@@ -8,6 +8,8 @@
 #include "connection/control/link_objects.h"
 #include "connection/display/monitor_display.h"
 #include "connection/control/slave_address.h"
+#include "connection/recording/run_context.h"
+#include "records/recorder/recorder.h"
 #include "widgets/window_controls.h"
 #include "link/live_readings.h"
 #include "link/message_box.h"
@@ -32,12 +34,19 @@ constexpr std::array<ProductText, 3> kProductTexts{{
     {kInspectionDateField, "檢驗日期", reg::productText3, 4, "寫入產品日期:"},
 }};
 
-bool WriteText(uint8_t slave, const ProductText& text, const std::string& bytes) {
+bool WriteText(const QString& run, uint8_t slave, const ProductText& text, const std::string& bytes) {
   LiveReadings& readings = liveReadings();
+  const QString label = QString::fromUtf8(text.label);
+  RecordMeasurement(run, TextFact(QStringLiteral("before"), label,
+                                  DecodeCp950(readings.Text(text.reg, text.registers)).trimmed()));
   readings.SetText(text.reg, text.registers, bytes);
   std::array<uint16_t, 12> words{};
   readings.CopyOut(text.reg, text.registers, reinterpret_cast<uint8_t*>(words.data()));
-  return transmitterLink().WriteRegisters(slave, text.reg, text.registers, words.data()) != 0;
+  const bool written = transmitterLink().WriteRegisters(slave, text.reg, text.registers, words.data()) != 0;
+  Measurement fact = TextFact(QStringLiteral("written"), label, DecodeCp950(bytes));
+  fact.verdict = written ? Verdict::kPass : Verdict::kFail;
+  RecordMeasurement(run, fact);
+  return written;
 }
 
 // A text needs room for its terminating zero.
@@ -76,27 +85,38 @@ void WriteProductData() {
     return;
   }
   const uint8_t slave = SlaveAddress();
+  const QString run =
+      BeginRun({RunKind::kProductData, ConnectedUnit(), {.transmitterLine = TransmitterLineText()}, {}});
   // Done only when every text and both commit flags reached the device; the
   // count moves with the completion line.
   bool everyText = true;
+  QString tooLong;
   for (size_t i = 0; i < kProductTexts.size(); ++i) {
     const ProductText& text = kProductTexts[i];
     if (!Fits(text, bytes[i])) {
-      LogLine(TooLongLine(text, typed[i]));
+      tooLong = TooLongLine(text, typed[i]);
+      LogLine(tooLong);
       everyText = false;
       continue;
     }
-    if (!WriteText(slave, text, bytes[i])) {
+    if (!WriteText(run, slave, text, bytes[i])) {
+      EndRun(run, Outcome::kError, QStringLiteral("寫入失敗"));
       ShowMessage("寫入失敗");
       return;
     }
     LogLine(QString::fromUtf8(text.logPrefix) + typed[i]);
   }
-  if (transmitterLink().WriteRegister(slave, reg::commitFlag1, 1) == 0 ||
-      transmitterLink().WriteRegister(slave, reg::commitFlag0, 1) == 0) {
-    ShowMessage("寫入失敗");
-    return;
+  for (uint16_t flag : {reg::commitFlag1, reg::commitFlag0}) {
+    const double before = liveReadings().Word(flag);
+    const bool written = transmitterLink().WriteRegister(slave, flag, 1) != 0;
+    RecordMeasurement(run, RegisterWritten(QStringLiteral("commit"), flag, before, 1, written));
+    if (!written) {
+      EndRun(run, Outcome::kError, QStringLiteral("寫入失敗"));
+      ShowMessage("寫入失敗");
+      return;
+    }
   }
+  EndRun(run, everyText ? Outcome::kPass : Outcome::kFail, tooLong);
   if (!everyText) return;
   LogLine(QStringLiteral("***************寫入產品資料完成**************"));
   SetFieldText(kInspectedCountField, NextInspectedCount(FieldText(kInspectedCountField)));

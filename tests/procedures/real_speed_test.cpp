@@ -45,8 +45,9 @@ TEST_F(RealSpeedTest, DistanceCalibrationOfOnePosition) {
 }
 
 // The meter says nothing: the run ends after its first wait and reading
-// with the reading error. Set-up 6 x 300 ms, the 1000 ms wait, the read's
-// 300 ms pause and its 600 ms time-out.
+// with the reading error. Set-up 6 x 300 ms, the identity query for the
+// records (its 300 ms pause and 600 ms time-out), the 1000 ms wait, the
+// read's 300 ms pause and its 600 ms time-out.
 TEST_F(RealSpeedTest, CurrentCalibrationStopsAtOnceOnASilentMeter) {
   bench->SetFaults(sim::Device::kMeter, {.silent = true});
   Pick(17, 0);
@@ -58,7 +59,7 @@ TEST_F(RealSpeedTest, CurrentCalibrationStopsAtOnceOnASilentMeter) {
                                 "    =====current  calibration  ERROR!!!!!====="}));
   EXPECT_EQ(Button(9).caption->text(), "Calibration");
   EXPECT_TRUE(bench->transmitter().Writes().empty());
-  const double model = 6 * 300 + 1000 + 300 + 600;
+  const double model = 6 * 300 + 300 + 600 + 1000 + 300 + 600;
   EXPECT_TRUE(WithinTiming({elapsed}, {model - 100, 1.5 * model, 1.5 * model}));
 }
 

@@ -14,6 +14,7 @@
 #include "link/shutdown.h"
 #include "procedures/procedure_state.h"
 #include "procedures/stage_settings.h"
+#include "records/recorder/records_state.h"
 #include "reports/reports_state.h"
 
 namespace tavro::test {
@@ -32,6 +33,7 @@ void ResetProgramState() {
   procedureState().Reset();
   stageSettings().Reset();
   reportsState().Reset();  // ends the office engine of an unsaved report
+  recordsState().Reset();  // commits what is queued, ends the records' threads
   // A closed window queues the application's quit; it must not end the
   // next test's event loop.
   if (QCoreApplication* app = QCoreApplication::instance()) {

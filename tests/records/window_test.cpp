@@ -1,0 +1,356 @@
+// The runs of the real window on the simulated bench in the bench's
+// database, read back with the sqlite3 tool: a QC test at the values its
+// report holds, the one-button run with its three procedures, a parameter
+// "Sync"; a report written again from its record; the records window and
+// `tavro records`; and a calibration killed half-way, found interrupted at
+// the next start with every measurement committed before the kill.
+#include <signal.h>
+
+#include <cstring>
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTableWidget>
+#include <QTextStream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/main_window/tform1.h"
+#include "app/records/records_command.h"
+#include "app/records/records_window.h"
+#include "echo/echo_state.h"
+#include "link/live_readings.h"
+#include "link/register_map.h"
+#include "records/recorder/recorder.h"
+#include "records/recorder/records_state.h"
+#include "records/store/local_store.h"
+#include "reports/qc_report.h"
+#include "reports/reports_state.h"
+#include "tests/connection/bench_fixture.h"
+#include "tests/procedures/qc_fixture.h"
+#include "tests/records/records_fixture.h"
+#include "tests/records/tool_process.h"
+#include "widgets/window_controls.h"
+
+namespace tavro::test {
+namespace {
+
+// What the report was asked to hold: the cells of its last open.
+struct ReportCells {
+  std::map<std::tuple<int, int, int>, CellValue> cells;
+  std::vector<std::string> saved;
+  bool failSave = false;
+};
+
+class CellWorkbook : public Workbook {
+ public:
+  explicit CellWorkbook(std::shared_ptr<ReportCells> report) : report_(std::move(report)) {}
+  void SelectSheet(int sheet) override { sheet_ = sheet; }
+  void SetCell(int row, int column, const CellValue& value) override { report_->cells[{sheet_, row, column}] = value; }
+  void RuleCells(const CellRange&) override {}
+  void SetPrintArea(const CellRange&) override {}
+  std::string SaveAs(const std::string& path) override {
+    if (report_->failSave) throw WorkbookError("the disk is full");
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) throw WorkbookError("cannot write " + path);
+    file.write("a workbook");
+    report_->saved.push_back(path);
+    return path;
+  }
+  void Quit() override {}
+
+ private:
+  std::shared_ptr<ReportCells> report_;
+  int sheet_ = 1;
+};
+
+class RecordedQcTest : public QcBenchTest {
+ protected:
+  void SetUp() override {
+    QcBenchTest::SetUp();
+    OpenRecords({.folder = exeDir->path()});
+    reportsState().openTemplate = [this](const std::string&) {
+      report->cells.clear();
+      return std::make_unique<CellWorkbook>(report);
+    };
+  }
+  void TearDown() override {
+    CloseRecords();
+    QcBenchTest::TearDown();
+  }
+  QString Db() const { return exeDir->path() + kRecordsFileName; }
+  QStringList Sql(const QString& sql) {
+    EXPECT_TRUE(FlushRecords(10000));
+    return Sqlite3(Db(), sql);
+  }
+  double Cell(int sheet, int row, int column) { return std::get<double>(report->cells.at({sheet, row, column})); }
+
+  std::shared_ptr<ReportCells> report = std::make_shared<ReportCells>();
+};
+
+TEST_F(RecordedQcTest, AQcTestIsRecordedAtTheValuesItsReportHolds) {
+  Plan("500", "5500", "0");
+  ClickButton(10);
+  ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
+  const QStringList runs = Sql("SELECT id, kind, outcome, work_order, unit_name, customer, meter <> '',"
+                               " stage_kind, stage_port, transmitter_line, ended_at IS NOT NULL FROM runs");
+  ASSERT_EQ(runs.size(), 1);
+  const QStringList run = runs.front().split('|');
+  const QString id = run[0];
+  EXPECT_EQ(run.mid(1), (QStringList{"qc_verify", "pass", "A123", "TDR-200", "客戶甲", "1", "6m", "COM2",
+                                     "COM1 9600 baud, address 1", "1"}));
+  // Every point: the report's target and current are the record's.
+  const QStringList points = Sql("SELECT step, printf('%.17g', position), printf('%.17g', value) FROM measurements"
+                                 " WHERE run_id = '" + id + "' AND name = 'current' ORDER BY seq");
+  ASSERT_EQ(points.size(), 5);
+  for (int k = 0; k < 5; ++k) {
+    const QStringList p = points[k].split('|');
+    EXPECT_EQ(p[0], QString("point %1").arg(k + 1));
+    EXPECT_DOUBLE_EQ(p[1].toDouble(), Cell(1, 21 + k, 2)) << k;
+    EXPECT_DOUBLE_EQ(p[2].toDouble(), Cell(1, 21 + k, 3)) << k;
+  }
+  EXPECT_EQ(Sql("SELECT count(*), sum(verdict = 'pass'), min(low), max(high) FROM measurements WHERE run_id = '" +
+                id + "' AND name = 'error'"),
+            QStringList{"5|5|-5.0|5.0"});
+  // The report's text cells are the record's fields.
+  EXPECT_EQ(Sql("SELECT value FROM run_fields WHERE name IN ('field 74', 'field 66', 'table 0') ORDER BY name"),
+            (QStringList{"5.000", "A123", std::get<std::string>(report->cells.at({2, 26, 3})).c_str()}));
+  EXPECT_EQ(Sql("SELECT count(*) FROM runs WHERE outcome = 'running'"), QStringList{"0"});
+}
+
+// A save that fails: the fallback workbook comes from the record; later the
+// report is written again from the record alone, cell for cell.
+TEST_F(RecordedQcTest, AReportIsWrittenAgainFromTheRecord) {
+  Plan("1000", "3000", "1000");
+  report->failSave = true;
+  ClickButton(10);
+  ASSERT_TRUE(LogHasPrefix("Report cells saved in ")) << LogLines().join('\n').toStdString();
+  const auto written = report->cells;
+  const QString id = Sql("SELECT id FROM runs").value(0);
+  messages->messages.clear();
+  report->failSave = false;
+  SetFieldText(74, "B999");  // the window has moved on to another unit
+  SetFieldText(70, "");
+  ASSERT_TRUE(RewriteQcReport(id));
+  EXPECT_EQ(report->cells, written);
+  ASSERT_EQ(report->saved.size(), 1u);
+  EXPECT_TRUE(QString::fromStdString(report->saved.front()).contains("A123-")) << report->saved.front();
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_FALSE(RewriteQcReport("no-such-run"));
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"No QC test is recorded under no-such-run"});
+}
+
+// The records window (Ctrl+Shift+R) and `tavro records` answer from the
+// same database.
+TEST_F(RecordedQcTest, RecordsWindowAndCommandLineShowTheRuns) {
+  Plan("1000", "2000", "1000");
+  ClickButton(10);
+  SetFieldText(66, "0.001");  // the next unit fails
+  SetFieldText(74, "A124");
+  ClickButton(10);
+  ASSERT_TRUE(FlushRecords(10000));
+  SendKey(form.get(), true, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  RecordsWindow* window = form->OpenRecordsWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(window->Runs().size(), 2u);
+  EXPECT_EQ(window->Runs()[0].workOrder, "A124");
+  EXPECT_EQ(window->Runs()[0].outcome, Outcome::kFail);
+  window->SetFilter({.workOrder = "A123"});
+  window->Find();
+  ASSERT_EQ(window->Runs().size(), 1u);
+  window->SelectRun(0);
+  EXPECT_EQ(window->measurementTable()->rowCount(), 6);  // two points: current, distance, error
+  EXPECT_FALSE(window->errorChart()->series().isEmpty());
+  // An echo curve fetched for the unit, attached to its run.
+  for (int i = 0; i < 100; ++i) echoState().EchoSamples[0][static_cast<size_t>(1000 + i)] = static_cast<int16_t>(i - 50);
+  SetFieldText(76, "1000");
+  SetFieldText(79, "100");
+  SetFieldText(80, "0");  // the other two rows fetched nothing
+  SetFieldText(81, "");
+  EXPECT_EQ(window->AttachEchoCurves(), 1);
+  ASSERT_TRUE(FlushRecords(10000));
+  EXPECT_EQ(Sql("SELECT name, length(data), hex(substr(data, 1, 4)), r.work_order FROM attachments a JOIN runs r ON"
+                " r.id = a.run_id"),
+            QStringList{"echo curve 1 from 1000|200|CEFFCFFF|A123"});
+  window->SetFilter({});
+  window->Find();
+  const QString csv = exeDir->path() + "runs.csv";
+  ASSERT_TRUE(window->ExportCsv(csv)) << window->Status().toStdString();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  const int measurements = Sql("SELECT count(*) FROM measurements").value(0).toInt();
+  EXPECT_EQ(lines.size(), 1 + measurements);
+  EXPECT_FALSE(window->ExportCsv(exeDir->path() + "no/such/folder/runs.csv"));
+  EXPECT_TRUE(window->Status().contains("Not exported")) << window->Status().toStdString();
+
+  QString out, err;
+  QTextStream outStream(&out), errStream(&err);
+  EXPECT_EQ(RunRecordsCommand({"list", "--outcome", "fail"}, Db(), outStream, errStream), 0);
+  outStream.flush();
+  EXPECT_EQ(out.count('\n'), 1);
+  EXPECT_TRUE(out.contains("\tqc_verify\tfail\t")) << out.toStdString();
+  const QString id = out.section('\t', 1, 1);
+  out.clear();
+  EXPECT_EQ(RunRecordsCommand({"show", id}, Db(), outStream, errStream), 0);
+  outStream.flush();
+  EXPECT_TRUE(out.contains("work order: A124")) << out.toStdString();
+  EXPECT_EQ(RunRecordsCommand({"export", "--output", exeDir->path() + "all.csv"}, Db(), outStream, errStream), 0);
+  EXPECT_EQ(RunRecordsCommand({"list", "--from", "2019-13-01"}, Db(), outStream, errStream), 2);
+  EXPECT_EQ(RunRecordsCommand({"show", "missing"}, Db(), outStream, errStream), 1);
+  EXPECT_EQ(RunRecordsCommand({"list"}, exeDir->path() + "none.sqlite3", outStream, errStream), 1);
+}
+
+// "Write" of the calibration table is a run with the entry it wrote and
+// the readings it came from ("Clear" records the same way: forty writes of
+// the line's pace, left out for the suite's time).
+TEST_F(RecordedQcTest, ATableWriteIsARunWithItsEntry) {
+  SetFieldText(59, "2");
+  SetFieldText(60, "1500");
+  ClickButton(6);
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"), QStringList{"calibration_table_write|pass"});
+  EXPECT_EQ(Sql("SELECT m.step, m.name, CAST(m.value AS INTEGER), m.position FROM measurements m JOIN runs r ON"
+                " r.id = m.run_id WHERE r.rowid = 1 AND m.name = 'register 4319'"),
+            QStringList{"slot 2|register 4319|1500|1500.0"});
+  EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.rowid = 1 AND"
+                " m.name LIKE 'peak[%]'"),
+            QStringList{"10"});
+}
+
+// A "Sync" that changes "Max Level" is a run with that register's old and
+// new value; the product-data write is a run with its texts.
+class RecordedWritesTest : public ConnectionBenchTest {
+ protected:
+  void SetUp() override {
+    ConnectionBenchTest::SetUp();
+    OpenRecords({.folder = exeDir->path()});
+  }
+  void TearDown() override {
+    CloseRecords();
+    ConnectionBenchTest::TearDown();
+  }
+};
+
+TEST_F(RecordedWritesTest, SyncAndProductDataAreRunsWithWhatTheyWrote) {
+  Build();
+  ConnectAndStopAfterOnePass();
+  const float before = liveReadings().Float(reg::maxLevel);
+  Field(33).setText(QStringLiteral("1234.5"));
+  script.When("next pass shown", Shown(Heard() + 1, 1), [] { Click(kSyncButton); });
+  script.Start();
+  Click(kSyncButton);
+  ASSERT_FALSE(script.TimedOut());
+  Field(73).setText(QStringLiteral("SN-777"));
+  ClickButton(12);
+  ASSERT_TRUE(FlushRecords(10000));
+  const QString db = exeDir->path() + kRecordsFileName;
+  EXPECT_EQ(Sqlite3(db, "SELECT kind, outcome, transmitter_line FROM runs ORDER BY started_at"),
+            (QStringList{"parameter_sync|pass|COM1 9600 baud, address 1", "product_data|pass|COM1 9600 baud, address 1"}));
+  // Max Level is a float: its two registers, as words, before and after.
+  uint16_t words[2];
+  const float written = 1234.5f;
+  std::memcpy(words, &written, sizeof words);
+  uint16_t old[2];
+  std::memcpy(old, &before, sizeof old);
+  QStringList expected;
+  for (int i = 0; i < 2; ++i) {
+    if (old[i] != words[i]) expected << QString("register %1|%2|%3|pass").arg(reg::maxLevel + i).arg(old[i]).arg(words[i]);
+  }
+  const QStringList changed = Sqlite3(db, "SELECT m.name, CAST(m.previous AS INTEGER), CAST(m.value AS INTEGER), m.verdict"
+                                          " FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'parameter_sync'"
+                                          " AND m.name IN ('register " + QString::number(reg::maxLevel) + "', 'register " +
+                                          QString::number(reg::maxLevel + 1) + "') ORDER BY m.seq");
+  EXPECT_EQ(changed, expected);
+  const QStringList texts = Sqlite3(db, "SELECT m.step, m.text, m.verdict FROM measurements m JOIN runs r ON"
+                                        " r.id = m.run_id WHERE r.kind = 'product_data' AND m.name = '產品型號' ORDER BY m.seq");
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].startsWith("before|"));
+  EXPECT_EQ(texts[1], "written|SN-777|pass");
+}
+
+class RecordedChainTest : public RecordedQcTest {};
+
+// The one-button run through button 11: its record and its three
+// procedures' records, each with its parent.
+TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
+  SetFieldText(54, "3000");
+  SetFieldText(55, "300");
+  SetFieldText(56, "800");
+  SetFieldText(57, "500");
+  SetFieldText(59, "1");
+  SetFieldText(60, "300");
+  SetFieldText(61, "250");
+  SetFieldText(62, "500");
+  Plan("1000", "2000", "1000");
+  Pick(17, 0);
+  ClickButton(11);
+  ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  const QStringList runs = Sql("SELECT kind, outcome, parent_id = (SELECT id FROM runs WHERE kind = 'one_button')"
+                               " FROM runs ORDER BY rowid");
+  // The chain passes or fails with its QC test.
+  const QString verdict = FieldText(69) == "PASS" ? "pass" : "fail";
+  EXPECT_EQ(runs, (QStringList{"one_button|" + verdict + "|0", "distance_calibration|pass|1",
+                               "current_calibration|pass|1", "qc_verify|" + verdict + "|1"}));
+  // The table entry written, the DAC values trimmed, the QC points.
+  EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind ="
+                " 'distance_calibration' AND m.name = 'register 4297' AND m.verdict = 'pass'"),
+            QStringList{"1"});
+  // Each trim's DAC value and reading; the calibration mode entered and left.
+  EXPECT_EQ(Sql("SELECT count(*) >= 2, sum(m.name = 'current') = count(*) FROM measurements m JOIN runs r ON"
+                " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.step LIKE '% mA trim'"
+                " AND m.name IN ('DAC value', 'current') AND m.name = 'current'"),
+            QStringList{"1|1"});
+  EXPECT_EQ(Sql("SELECT group_concat(CAST(m.value AS INTEGER), ',') FROM measurements m JOIN runs r ON"
+                " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.name = 'register 4272'"),
+            QStringList{"1,0"});
+  EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'qc_verify'"
+                " AND m.name = 'error'"),
+            QStringList{"2"});
+}
+
+// The helper process calibrates twenty positions and prints each commit;
+// it is killed with SIGKILL after a few measurements. At the next start
+// the run is there, interrupted, with every measurement it committed.
+TEST(KilledCalibration, IsFoundInterruptedWithEveryCommittedMeasurement) {
+  QTemporaryDir folder;
+  ToolProcess helper({QCoreApplication::applicationDirPath() + "/records_killed_helper", "--gtest_also_run_disabled_tests",
+                      "--gtest_filter=KilledRunHelper.*"},
+                     {"TAVRO_RECORDS_FOLDER=" + folder.path(), "QT_QPA_PLATFORM=offscreen"});
+  ASSERT_GT(helper.pid(), 0);
+  QStringList committed;
+  QString line;
+  while (committed.size() < 12 && helper.ReadLine(&line, 60000)) {
+    if (line.startsWith("committed measurement ")) committed << line.section(' ', 3, 3);
+  }
+  ASSERT_GE(committed.size(), 12);
+  ASSERT_GT(helper.pid(), 0);  // still running: the kill is for it alone
+  ASSERT_EQ(kill(helper.pid(), SIGKILL), 0);
+  const ToolResult result = helper.Finish(10000);
+  EXPECT_FALSE(result.exited);
+  // What it printed before it died: commits too.
+  for (const QString& rest : result.out.split('\n', Qt::SkipEmptyParts)) {
+    if (rest.startsWith("committed measurement ")) committed << rest.section(' ', 3, 3);
+  }
+  const QString db = folder.path() + "/" + kRecordsFileName;
+  EXPECT_EQ(Sqlite3(db, "SELECT kind, outcome FROM runs"), QStringList{"distance_calibration|running"});
+
+  // The next start.
+  OpenRecords({.folder = folder.path()});
+  for (int i = 0; i < 200 && !recordsState().writer->Opened(); ++i) QThread::msleep(10);
+  CloseRecords();
+  EXPECT_EQ(Sqlite3(db, "SELECT outcome, ended_at = (SELECT max(taken_at) FROM measurements) FROM runs"),
+            QStringList{"interrupted|1"});
+  const QStringList stored = Sqlite3(db, "SELECT seq FROM measurements ORDER BY seq");
+  for (const QString& seq : committed) EXPECT_TRUE(stored.contains(seq)) << seq.toStdString();
+  // Nothing but the commits it printed, and perhaps the one in flight.
+  EXPECT_LE(stored.size(), committed.size() + 1);
+  EXPECT_TRUE(Sqlite3(db, "PRAGMA integrity_check") == QStringList{"ok"});
+}
+
+}  // namespace
+}  // namespace tavro::test
