@@ -44,7 +44,6 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   // Runs are recorded beside the settings from the start; the database is
   // opened by the records' own thread.
   RecordsOptions records = RecordsOptionsFromSettings(settings, exe_dir());
-  records.fastMode = FastMode();
   OpenRecords(records);
   std::unique_ptr<RunningBench> bench;
   if (options.simulatedBench) {

@@ -26,7 +26,6 @@ void RecordsState::Reset() {
 void OpenRecords(const RecordsOptions& options) {
   RecordsState& state = recordsState();
   state.Reset();
-  SetFastMode(options.fastMode);
   state.databasePath = QDir(options.folder).filePath(QString::fromLatin1(kRecordsFileName));
   if (!options.server.empty()) {
     Forwarder::Options forward;

@@ -22,7 +22,6 @@ namespace tavro {
 struct RecordsOptions {
   QString folder{};        // the database goes here (beside the settings)
   std::string server{};    // libpq connection string; empty: no forwarding
-  bool fastMode = false;
   int retryMs = 1000;    // the writer's and the forwarder's first retry
   std::function<void(const QString&)> onCommitted{};  // tests watching commits
 };

@@ -4,17 +4,10 @@
 #include <unistd.h>
 
 #include <QSysInfo>
-#include <atomic>
+
+#include "link/fast_mode.h"
 
 namespace tavro {
-namespace {
-
-std::atomic<bool> fastMode{false};
-
-}  // namespace
-
-bool FastModeOn() { return fastMode.load(); }
-void SetFastMode(bool on) { fastMode = on; }
 
 QString ProgramVersion() { return QStringLiteral(TAVRO_VERSION); }
 
@@ -28,7 +21,7 @@ QString OperatorLoginName() {
 }
 
 StationIdentity ThisStation() {
-  return {QSysInfo::machineHostName(), ProgramVersion(), FastModeOn() ? QStringLiteral("fast") : QStringLiteral("spec"),
+  return {QSysInfo::machineHostName(), ProgramVersion(), FastMode() ? QStringLiteral("fast") : QStringLiteral("spec"),
           OperatorLoginName()};
 }
 

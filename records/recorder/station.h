@@ -7,11 +7,6 @@
 
 namespace tavro {
 
-// Whether the station runs in fast mode; spec mode until the application
-// says otherwise when it opens the records.
-bool FastModeOn();
-void SetFastMode(bool on);
-
 QString ProgramVersion();
 QString OperatorLoginName();
 StationIdentity ThisStation();

@@ -9,6 +9,7 @@
 #include "echo/echo_state.h"
 #include "hart/hart_state.h"
 #include "link/clock.h"
+#include "link/fast_mode.h"
 #include "link/live_readings.h"
 #include "link/port_names.h"
 #include "link/shutdown.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   ClearPortNames();
   ClearShutdownRequest();
   clock::SetTimeScale(1.0);
+  SetFastMode(false);
   // The subsystems, each one state object.
   shellState().Reset();
   hartState().Reset();  // ends a running monitor thread before its line closes
