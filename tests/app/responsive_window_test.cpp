@@ -12,6 +12,7 @@
 
 #include "app/dispatch/operation_gate.h"
 #include "connection/control/link_objects.h"
+#include "link/fast_mode.h"
 #include "link/wait.h"
 #include "procedures/procedure_state.h"
 #include "tests/connection/bench_fixture.h"
@@ -41,6 +42,7 @@ void QueueClick(QWidget* widget) {
 // is over the click is refused (the monitor runs), never readings and
 // writes of its own between the monitor's requests.
 TEST_F(ConnectionBenchTest, AClickDuringAMonitorReadStartsNoNestedExchange) {
+  SetFastMode(false);  // reads that last their silence, long enough to click in
   Build();
   ClickableLabel* write = Button(6).caption;
   for (ClickableLabel* tab : form->build()->main_page->tab_captions) {
@@ -87,7 +89,10 @@ TEST_F(ConnectionBenchTest, AClickDuringAMonitorReadStartsNoNestedExchange) {
 
 class HeldTickTest : public ProcedureBenchTest {
  protected:
-  HeldTickTest() { timeScale = 1.0; }
+  HeldTickTest() {
+    timeScale = 1.0;
+    fastMode = false;  // the set-up's reads last long enough for ticks to fall due
+  }
 };
 
 // The stepped run's tick comes due while "Initial" talks to the drive: it

@@ -15,7 +15,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 class ConnectionTimingTest : public ConnectionBenchTest {
  protected:
-  ConnectionTimingTest() { timeScale = 1.0; }
+  ConnectionTimingTest() {
+    timeScale = 1.0;
+    fastMode = false;  // the design's timings are what it measures
+  }
 };
 
 TEST_F(ConnectionTimingTest, WaitsPaceTheRequestsOfEveryPass) {

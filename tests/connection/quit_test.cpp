@@ -27,7 +27,10 @@ constexpr double kEndWithinMs = 1000 + 1000;
 
 class QuitTest : public ConnectionBenchTest {
  protected:
-  QuitTest() { timeScale = 1.0; }
+  QuitTest() {
+    timeScale = 1.0;
+    fastMode = false;  // the design's timings are what it measures
+  }
 
   void SetUp() override {
     ConnectionBenchTest::SetUp();

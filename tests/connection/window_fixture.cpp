@@ -2,6 +2,7 @@
 
 #include "connection/control/link_state.h"
 #include "link/clock.h"
+#include "link/fast_mode.h"
 #include "link/wait.h"
 
 namespace tavro::test {
@@ -18,6 +19,7 @@ void ConnectionWindowTest::SetUp() {
   WindowTest::SetUp();
   SetProgressStep([] { StepProgressBar(); });
   clock::SetTimeScale(timeScale);
+  SetFastMode(fastMode);
 }
 
 void ConnectionWindowTest::TearDown() {

@@ -16,6 +16,9 @@ class ConnectionWindowTest : public WindowTest {
   // Waits of the live monitor run this much faster (the serial time-outs
   // never scale). Set before SetUp runs, in the test's constructor.
   double timeScale = 0.05;
+  // Replies end at their complete frame (link/fast_mode.h) unless a test is
+  // about the line's silence or the design's timings: those set false.
+  bool fastMode = true;
 
   void SetUp() override;
   void TearDown() override;

@@ -11,6 +11,7 @@
 #include "echo/echo_controls.h"
 #include "echo/echo_points.h"
 #include "echo/echo_state.h"
+#include "link/fast_mode.h"
 #include "link/port_names.h"
 #include "link/shutdown.h"
 #include "sim/echo_curve.h"
@@ -59,6 +60,7 @@ uint64_t HeardSince(const std::function<uint64_t()>& heard, uint64_t before, uin
 }
 
 TEST_F(EchoBenchTest, GetAdcOnEachRowFillsItsCurveAndPlotsIt) {
+  SetFastMode(false);  // the window's timers tick in the waits between the chunks
   bench->bench().PlaceStageAt(0.0);  // level echo at 1200 + 4 x 225 = 2100
   QProgressBar* bar = mainWindow().progress_bar;
   for (int curve = 0; curve < kEchoCurveCount; ++curve) {

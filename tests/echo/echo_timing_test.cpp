@@ -17,7 +17,10 @@ namespace {
 
 class EchoTimingTest : public EchoBenchTest {
  protected:
-  EchoTimingTest() { timeScale = 1.0; }
+  EchoTimingTest() {
+    timeScale = 1.0;
+    fastMode = false;  // the design's timings are what it measures
+  }
 };
 
 TEST_F(EchoTimingTest, AChunkTakesItsWaitsAtRealSpeed) {

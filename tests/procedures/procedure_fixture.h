@@ -31,7 +31,7 @@ class ProcedureBenchTest : public ConnectionWindowTest {
   float TransmitterFloat(uint16_t reg);
 
   // Stage moves are over at once unless a test says otherwise.
-  ProcedureBenchTest() { options.bench.stageSpeedOverrideMmPerS = 50000.0; }
+  ProcedureBenchTest() { options.bench.stageSpeedOverrideMmPerS = 5e6; }
 
   sim::BenchOptions options;  // set in the test's constructor
   std::unique_ptr<sim::SimulatedBench> bench;

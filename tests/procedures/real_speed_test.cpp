@@ -14,7 +14,10 @@ namespace {
 
 class RealSpeedTest : public ProcedureBenchTest {
  protected:
-  RealSpeedTest() { timeScale = 1.0; }
+  RealSpeedTest() {
+    timeScale = 1.0;
+    fastMode = false;  // the design's timings are what it measures
+  }
   void SetUp() override {
     ProcedureBenchTest::SetUp();
     OpenTransmitterLink();
