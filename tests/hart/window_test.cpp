@@ -5,15 +5,26 @@
 // pump while they wait.
 #include "tests/hart/hart_window_fixture.h"
 
+#include "link/fast_mode.h"
+
 namespace tavro::test {
 namespace {
 
 class HartTimingTest : public HartWindowTest {
  protected:
   HartTimingTest() { fastMode = false; }
+  // The connect and the first cycle are the set-up, not what a test
+  // measures: they run in fast mode, and what follows at the design's
+  // timings.
+  void ConnectAndShowFirstCycleQuickly() {
+    SetFastMode(true);
+    ConnectAndShowFirstCycle();
+    SetFastMode(false);
+  }
 };
 
 TEST_F(HartTimingTest, HartMonitorsWhatModbusShowsAndStopsAtOnce) {
+  SetFastMode(true);
   ConnectAndStopAfterOnePass();
   std::array<QString, 53> overModbus;
   for (int k = 0; k < 53; ++k) overModbus[k] = Field(k).text();
@@ -22,7 +33,7 @@ TEST_F(HartTimingTest, HartMonitorsWhatModbusShowsAndStopsAtOnce) {
   liveReadings() = LiveReadings{};
   for (int k = 0; k < 53; ++k) Field(k).setText(QString());
 
-  ConnectAndShowFirstCycle();
+  ConnectAndShowFirstCycleQuickly();
   EXPECT_TRUE(messages->messages.empty());
   for (int k = 0; k < 53; ++k) {
     EXPECT_TRUE(SameReading(Field(k).text(), overModbus[k]))
@@ -51,7 +62,7 @@ TEST_F(HartTimingTest, HartMonitorsWhatModbusShowsAndStopsAtOnce) {
 // window keeps processing events through all of them, and the dump reaches
 // the log box as the exchanges go.
 TEST_F(HartTimingTest, TheWriteAllKeepsTheWindowAliveAndDumpsAsItGoes) {
-  ConnectAndShowFirstCycle();
+  ConnectAndShowFirstCycleQuickly();
   Click(kSyncButton);
   ASSERT_EQ(Panel(), kHartEditing);
   transmitter().ClearWrites();
@@ -104,7 +115,7 @@ TEST_F(HartTimingTest, TheWriteAllKeepsTheWindowAliveAndDumpsAsItGoes) {
 // window manager can come in the middle of it: the write-all ends at once,
 // the strip starts no worker and the line falls silent.
 TEST_F(HartTimingTest, AWindowClosedDuringTheWriteAllEndsIt) {
-  ConnectAndShowFirstCycle();
+  ConnectAndShowFirstCycleQuickly();
   Click(kSyncButton);
   ASSERT_EQ(Panel(), kHartEditing);
   transmitter().ClearWrites();
