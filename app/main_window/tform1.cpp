@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QShortcut>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
 #include "widgets/skin.h"
+#include "link/fast_mode.h"
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "app/shell/error_guard.h"
@@ -178,6 +180,18 @@ void TForm1::BuildTitleStrip() {
   strip.replaceExitHandler([] { RunStripOperation(&Operations::exit_program, kStripExit); });
 
   strip.edit->installEventFilter(new IdFieldGestureFilter(this, [this] { OpenAccessDialog(); }));
+
+  // The operator sees that replies end at their frames, not at the line's
+  // silence: timings differ from the design's.
+  if (FastMode()) {
+    auto* badge = new QLabel(QStringLiteral("FAST MODE"), this);
+    badge->setObjectName(QStringLiteral("fast_mode_badge"));
+    badge->setToolTip(QStringLiteral("Fast mode: each reply ends as soon as it is complete, not after the line's silence"));
+    badge->setStyleSheet(QStringLiteral("color: rgb(255, 170, 60); font-weight: bold;"));
+    badge->setGeometry(20, 14, 140, 18);
+    badge->raise();
+    build_->fast_mode_badge = badge;
+  }
 }
 
 void TForm1::FormCreate() {

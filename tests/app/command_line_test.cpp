@@ -10,6 +10,7 @@ TEST(CommandLine, OptionsAndErrors) {
   auto parsed = ParseCommandLine({"tavro"}, &error);
   ASSERT_TRUE(parsed);
   EXPECT_FALSE(parsed->simulatedBench);
+  EXPECT_FALSE(parsed->fastMode);
   EXPECT_TRUE(parsed->ports.empty());
 
   parsed = ParseCommandLine({"tavro", "--simulated-bench", "--port", "com3=/dev/ttyUSB0",
@@ -17,9 +18,14 @@ TEST(CommandLine, OptionsAndErrors) {
                             &error);
   ASSERT_TRUE(parsed);
   EXPECT_TRUE(parsed->simulatedBench);
+  EXPECT_FALSE(parsed->fastMode);
   const std::vector<std::pair<std::string, std::string>> ports{
       {"COM3", "/dev/ttyUSB0"}, {"COM12", "/dev/serial/by-id/x"}};
   EXPECT_EQ(parsed->ports, ports);
+
+  parsed = ParseCommandLine({"tavro", "--fast"}, &error);
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed->fastMode);
 
   for (const QStringList& bad : {QStringList{"tavro", "--port", "COM3"},
                                  QStringList{"tavro", "--port", "COM0=/dev/x"},

@@ -1,8 +1,10 @@
 // "Setting.ini" as the main window loads and saves it.
 #include <QFile>
+#include <QLabel>
 
 #include "app/settings/vx_ini.h"
 #include "app/settings/window_settings.h"
+#include "link/fast_mode.h"
 #include "link/port_names.h"
 #include "procedures/stage_settings.h"
 #include "tests/app/app_fixture.h"
@@ -30,6 +32,30 @@ TEST_F(WindowSettingsTest, WithoutAFileTheWindowKeepsItsDefaults) {
   EXPECT_EQ(stageSettings().travel_limit, 6000.0f);
   EXPECT_FALSE(QFile::exists(exeDir->settingsPath()));
   EXPECT_TRUE(messages->messages.empty());
+}
+
+// "LINE" / "FastMode": fast mode only for "ON"; the window says so while it
+// is on.
+TEST_F(WindowSettingsTest, FastModeIsASettingOfItsOwnAndTheWindowShowsIt) {
+  const struct {
+    const char* value;
+    bool on;
+  } cases[] = {{"ON", true}, {" on ", true}, {"OFF", false}, {"1", false}, {"", false}};
+  for (const auto& c : cases) {
+    vx_ini settings(exeDir->settingsPath());
+    settings.Write(QStringLiteral("LINE"), QStringLiteral("FastMode"), QString::fromUtf8(c.value));
+    EXPECT_EQ(FastModeSetting(vx_ini(exeDir->settingsPath())), c.on) << c.value;
+  }
+  EXPECT_FALSE(FastModeSetting(vx_ini(exeDir->path() + "none.ini")));
+
+  for (const bool on : {false, true}) {
+    SetFastMode(on);
+    Build();
+    QLabel* badge = form->findChild<QLabel*>(QStringLiteral("fast_mode_badge"));
+    EXPECT_EQ(badge != nullptr && badge->isVisible() && badge->text() == "FAST MODE", on);
+    Destroy();
+  }
+  SetFastMode(false);
 }
 
 TEST_F(WindowSettingsTest, SaveWritesEveryKeyInOrderAndLoadBringsThemBack) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "hart/hart_commands.h"
+#include "hart/hart_frame_end.h"
 #include "hart/hart_master.h"
 #include "hart/hart_reply_check.h"
 #include "link/serial_port.h"
@@ -391,3 +392,45 @@ TEST(HartUniversal, AWriteMessageWhoseEchoDiffersFailsAloudEvenSilently) {
 
 }  // namespace
 }  // namespace tavro::test
+
+namespace tavro {
+namespace {
+
+// Where fast mode ends a HART read: at the length the reply's byte count
+// gives, preambles included, with its checksum good; a prefix is not yet a
+// reply, a bad checksum never is, bytes after it are not its.
+TEST(HartFrameEnd, AReplyIsCompleteAtItsByteCountWithItsChecksum) {
+  sim::Bench bench;
+  sim::Transmitter transmitter(bench);
+  HartMaster master;
+  master.masterFlag = 1;
+  std::vector<std::vector<uint8_t>> replies;
+  const auto reply = [&](uint8_t preambles, uint8_t command) {
+    ASSERT_TRUE(master.BuildRequest(preambles, command));
+    const auto answer =
+        sim::AnswerHartRequest(std::span(master.frame.data(), master.frameLength), transmitter, false);
+    ASSERT_TRUE(answer.has_value());
+    replies.push_back(*answer);
+  };
+  reply(8, 0);  // a short frame
+  ASSERT_EQ(test::Receive(master, replies.back(), 0), 1);
+  master.memAddress = 4206;
+  master.memCount = 25;
+  reply(master.identity.requestPreambles, 128);  // a long frame of 50 data bytes
+  for (const std::vector<uint8_t>& whole : replies) {
+    const auto size = static_cast<uint32_t>(whole.size());
+    EXPECT_EQ(HartReplyComplete(whole.data(), size), size);
+    EXPECT_EQ(HartReplyComplete(whole.data(), size - 1), 0u);
+    std::vector<uint8_t> longer = whole;
+    longer.push_back(0xFF);
+    EXPECT_EQ(HartReplyComplete(longer.data(), size + 1), size);
+    std::vector<uint8_t> bad = whole;
+    bad.back() ^= 0x01;
+    EXPECT_EQ(HartReplyComplete(bad.data(), size), 0u);
+    const std::vector<uint8_t> preamblesOnly(5, 0xFF);
+    EXPECT_EQ(HartReplyComplete(preamblesOnly.data(), 5), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tavro
