@@ -1,0 +1,237 @@
+// Fast mode against the design's timings, the real window (offscreen)
+// against the whole simulated bench at real speed, operated by its buttons,
+// each operation in both modes in the same run: a monitor pass, a curve of
+// 4000 samples, a HART cycle, one table position of the distance
+// calibration and the one-button run. Prints each time and its ratio fast /
+// design. The one-button run must leave the same calibration table (every
+// entry within 1 count) and the same QC verdict in both modes; the exit
+// status says whether it did.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window/tform1.h"
+#include "app/shell/startup.h"
+#include "bench/support/figures.h"
+#include "bench/support/offscreen_window.h"
+#include "connection/control/link_objects.h"
+#include "echo/echo_state.h"
+#include "link/fast_mode.h"
+#include "link/register_map.h"
+#include "link/wait.h"
+#include "procedures/procedure_state.h"
+#include "reports/reports_state.h"
+#include "sim/simulated_bench.h"
+#include "widgets/main_window_handles.h"
+#include "widgets/window_controls.h"
+
+namespace {
+
+using tavro::bench::Median;
+using tavro::bench::Ms;
+using SteadyClock = std::chrono::steady_clock;
+
+bool RunUntil(const std::function<bool()>& done, int limitMs = 300000) {
+  const auto end = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (SteadyClock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  return true;
+}
+
+void Strip(tavro::StripButton button) { tavro::mainWindow().strip_buttons[button]->click(); }
+void Press(int button) { tavro::mainWindow().command_buttons[static_cast<size_t>(button)]->caption->click(); }
+QString StripCaption(tavro::StripButton button) { return tavro::mainWindow().strip_buttons[button]->text(); }
+
+struct Figures {
+  double spec = 0;
+  double fast = 0;
+};
+
+void Print(const char* what, const Figures& f) {
+  std::printf("  %-34s %9.0f ms %9.0f ms   %5.3f\n", what, f.spec, f.fast, f.fast / f.spec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tavro::bench::OffscreenBenchApp app(argc, argv);
+  tavro::SetEventPump([] { QCoreApplication::processEvents(); });
+  tavro::InstallQuietPump();
+  tavro::SetProgressStep([] { tavro::StepProgressBar(); });
+  tavro::SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+
+  tavro::sim::BenchOptions options;
+  options.bench.stageSpeedOverrideMmPerS = 5000.0;
+  tavro::sim::SimulatedBench bench(options);
+  auto form = std::make_unique<tavro::TForm1>();
+  form->FormCreate();
+  form->show();
+  tavro::SetChoiceIndex(15, 0);
+  tavro::SetChoiceIndex(16, 1);
+  tavro::SetChoiceIndex(18, 2);
+  tavro::SetChoiceIndex(17, 0);
+  const auto field = [](int k, const char* text) { tavro::SetFieldText(k, QString::fromUtf8(text)); };
+  field(54, "3000");
+  field(55, "300");
+  field(56, "800");
+  field(57, "500");
+  field(59, "1");
+  field(60, "300");
+  field(61, "250");
+  field(62, "500");
+  field(33, "200");
+  field(34, "3000");
+  field(64, "1000");
+  field(65, "1000");
+  field(66, "5.000");
+  field(67, "2000");
+  field(68, "500");
+  field(74, "BENCH");
+  field(76, "0");
+  field(79, "4000");
+  tavro::reportsState().clock = [] { return QDateTime::currentDateTime(); };
+
+  const auto heard = [&] { return bench.Stats(tavro::sim::Device::kTransmitter).frames; };
+  const auto linkClosed = [] {
+    if (tavro::transmitterLink().IsOpen()) Strip(tavro::kModbusButton);
+  };
+  const auto linkInEditing = [&] {
+    if (tavro::transmitterLink().IsOpen() && StripCaption(tavro::kSyncButton) == "Sync") return;
+    linkClosed();
+    QTimer::singleShot(500, [] { Strip(tavro::kSyncButton); });
+    Strip(tavro::kModbusButton);
+  };
+
+  // The median interval between the starts of four passes of the live monitor.
+  const auto monitorPass = [&] {
+    linkClosed();
+    std::vector<SteadyClock::time_point> passes;
+    uint64_t seen = 0;
+    const uint64_t start = heard();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const uint64_t h = heard() - start;
+      if (h == seen) return;
+      seen = h;
+      if (h >= 2 && (h - 2) % 4 == 0) passes.push_back(SteadyClock::now());  // the probe, then 4 a pass
+      if (passes.size() == 5 && StripCaption(tavro::kSyncButton) == "Stop Sync") Strip(tavro::kSyncButton);
+    });
+    watch.start(1);
+    Strip(tavro::kModbusButton);
+    watch.stop();
+    std::vector<double> intervals;
+    for (size_t i = 1; i < passes.size(); ++i) intervals.push_back(Ms(passes[i] - passes[i - 1]));
+    return Median(intervals);
+  };
+  const auto echoCurve = [&] {
+    linkInEditing();
+    // The one-button run leaves the echo buttons disabled, as the operator
+    // finds them after it; "Monitor" switched off enables them again.
+    tavro::EnableButtons(13, 19, true);
+    const auto start = SteadyClock::now();
+    Press(13);
+    RunUntil([] { return !tavro::echoState().EchoPort.IsOpen() && tavro::ButtonEnabled(13); });
+    return Ms(SteadyClock::now() - start);
+  };
+  const auto hartCycle = [&] {
+    linkClosed();
+    std::vector<SteadyClock::time_point> cycles;
+    const uint64_t start = heard();
+    Strip(tavro::kHartButton);
+    // The identify and the first cycle's ten chunks, then four a cycle.
+    RunUntil([&] {
+      const uint64_t h = heard() - start;
+      if (h >= 11 && (h - 11) % 4 == 0 && (cycles.empty() || h != 11 + 4 * (cycles.size() - 1))) {
+        cycles.push_back(SteadyClock::now());
+      }
+      return cycles.size() == 4;
+    });
+    Strip(tavro::kHartButton);
+    RunUntil([] { return StripCaption(tavro::kHartButton) == "Hart"; }, 20000);
+    std::vector<double> intervals;
+    for (size_t i = 1; i < cycles.size(); ++i) intervals.push_back(Ms(cycles[i] - cycles[i - 1]));
+    return Median(intervals);
+  };
+  const auto tablePosition = [&] {
+    linkInEditing();
+    if (!tavro::procedureState().stage_port_6m.IsOpen()) Press(2);
+    const auto start = SteadyClock::now();
+    Press(8);
+    return Ms(SteadyClock::now() - start);
+  };
+  struct Outcome {
+    double ms;
+    std::vector<uint16_t> table;
+    QString verdict;
+  };
+  const auto oneButtonRun = [&] {
+    linkInEditing();
+    if (!tavro::procedureState().stage_port_6m.IsOpen()) Press(2);
+    field(59, "3");
+    const auto start = SteadyClock::now();
+    Press(11);
+    Outcome outcome{Ms(SteadyClock::now() - start), {}, tavro::FieldText(69)};
+    for (const QString& line : tavro::mainWindow().log_box->lines()) {
+      if (line.startsWith(QStringLiteral(" 量測電流")) || line.startsWith(QStringLiteral("Average"))) {
+        std::fprintf(stderr, "%s %s\n", tavro::FastMode() ? "fast" : "design", qPrintable(line));
+      }
+    }
+    tavro::mainWindow().log_box->clear();
+    const tavro::RegisterImage image = bench.transmitter().Registers();
+    for (int i = 0; i < 20; ++i) outcome.table.push_back(image.calPeakCount[i]);
+    field(59, "1");
+    return outcome;
+  };
+
+  // "--only NAME" (pass, curve, cycle, position, run) runs one operation.
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+  const QString chosen = only >= 0 && only + 1 < arguments.size() ? arguments[only + 1] : QString();
+  const auto runs = [&](const char* name) { return chosen.isEmpty() || chosen.split(QLatin1Char(',')).contains(QLatin1String(name)); };
+  Figures pass, curve, cycle, position, run;
+  Outcome specRun, fastRun;
+  for (const bool fast : {false, true}) {
+    tavro::SetFastMode(fast);
+    if (runs("pass")) (fast ? pass.fast : pass.spec) = monitorPass();
+    if (runs("curve")) (fast ? curve.fast : curve.spec) = echoCurve();
+    if (runs("cycle")) (fast ? cycle.fast : cycle.spec) = hartCycle();
+    if (runs("position")) (fast ? position.fast : position.spec) = tablePosition();
+    if (runs("run")) {
+      (fast ? fastRun : specRun) = oneButtonRun();
+      (fast ? run.fast : run.spec) = (fast ? fastRun : specRun).ms;
+    }
+  }
+  if (!runs("run")) {
+    form.reset();
+    Print("chosen operation", pass.spec ? pass : curve.spec ? curve : cycle.spec ? cycle : position);
+    return 0;
+  }
+  tavro::SetFastMode(false);
+  linkClosed();
+  form.reset();
+
+  std::printf("Fast mode against the design's timings, the real window against the simulated bench\n");
+  std::printf("  %-34s %12s %12s   %s\n", "", "design", "fast", "fast / design");
+  Print("monitor pass", pass);
+  Print("curve of 4000 samples", curve);
+  Print("HART cycle", cycle);
+  Print("distance calibration, one position", position);
+  Print("one-button run", run);
+  bool same = specRun.verdict == fastRun.verdict && !specRun.verdict.isEmpty();
+  int worst = 0;
+  for (size_t i = 0; i < specRun.table.size(); ++i) {
+    worst = std::max(worst, std::abs(int(specRun.table[i]) - int(fastRun.table[i])));
+  }
+  same = same && worst <= 1;
+  std::printf("  one-button run: QC verdict %s / %s, table entries differ by at most %d count(s): %s\n",
+              qPrintable(specRun.verdict), qPrintable(fastRun.verdict), worst, same ? "the same" : "NOT the same");
+  return same ? 0 : 1;
+}
