@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "connection/control/link_objects.h"
+#include "connection/parameters/parameter_fields.h"
 #include "connection/control/slave_address.h"
 #include "widgets/window_controls.h"
 #include "link/live_readings.h"
@@ -99,6 +100,14 @@ bool WriteTwoPointResult(float high, float low, float highReading, float lowRead
     if (!WriteWordChecked(flag, 1)) {
       ShowNotWritten(flag, QStringLiteral("commit"), QStringLiteral("the two-point result is not saved in the transmitter"));
       return false;
+    }
+  }
+  // The page shows what the transmitter now holds: the QC test that follows
+  // in the one-button run reads "Min Level" (4 mA) from it, and a stale
+  // value there fails a good unit.
+  for (const ParameterField& parameter : kParameterFields) {
+    for (const Written& w : kResult) {
+      if (parameter.reg == w.first) SetFieldText(parameter.field, ShowParameter(mirror, parameter));
     }
   }
   return true;

@@ -191,6 +191,12 @@ TEST_F(DistanceCalibrationTest, TwoPointCalibrationWritesSpanAndProbeEnd) {
   EXPECT_TRUE(LogHas("Probe Length :3000"));
   EXPECT_TRUE(LogHas("Probe Max level :3000"));
   EXPECT_EQ(LogLines().last(), "Move to 1000mm");
+  // The page shows what the transmitter now holds ("Min Level" is the 4 mA
+  // point a QC test after it judges by).
+  EXPECT_EQ(FieldText(34), "3000.00");
+  EXPECT_EQ(FieldText(35), "3000");
+  EXPECT_EQ(FieldText(39), "1000");
+  EXPECT_EQ(FieldText(41), QString::number(TransmitterWord(reg::probeEndCount)));
 }
 
 // A unit of 3 counts per mm: a third of a millimetre per count, out of the

@@ -116,10 +116,10 @@ TEST_F(QcReportOfficeTest, ALongPlanPrintsEveryPointAndKeepsTheTolerance) {
 // the report read back holds what the run measured, and button 11 is back.
 class OneButtonRunOfficeTest : public QcReportOfficeTest {
  protected:
+  // The page starts with the transmitter's "Min Level" of 6000 mm; the
+  // second pass makes the 4 mA point the probe length (3000 mm), and the QC
+  // test that follows must judge by that.
   void RunTheChain() {
-    // The two-point result makes Min Level (4 mA) the probe length; the
-    // page shows the same.
-    SetFieldText(34, "3000");
     SetFieldText(54, "3000");  // Probe Length
     SetFieldText(55, "300");   // Low Point: the first table position
     SetFieldText(56, "800");   // High Point
@@ -140,6 +140,7 @@ TEST_F(OneButtonRunOfficeTest, APassingUnitEndsWithItsReportSaved) {
   ASSERT_TRUE(lines.contains("==>current  calibration  Finish!!!!")) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains("Distance Calibration End!!"));
   EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(FieldText(34), "3000.00");
   EXPECT_EQ(FieldText(69), "PASS") << lines.join('\n').toStdString();
   EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
   ExpectReport(ReportFolder() + "A123-20190611 18_00_00.xls", Written({1000, 2000, 3000}));
