@@ -13,6 +13,8 @@
 #include "sim/hart_slave.h"
 #include "sim/modbus_slave.h"
 #include "sim/simulated_bench.h"
+#include "tests/support/thread_in_poll.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro::sim {
 namespace {
@@ -69,14 +71,17 @@ TEST_F(SimTransmitterFaults, EachReplyFaultShowsOnTheWire) {
 
 TEST_F(SimTransmitterFaults, DelayedReplyComesLate) {
   sim.SetFaults(Device::kTransmitter, {.delayMs = 150});
-  // The clock starts before the request goes out: the delay runs from its
-  // arrival, which a busy machine may let pass before this thread reads the
-  // clock again.
-  const auto start = Clock::now();
-  line.Write(request);
-  const auto reply = line.Read(normal.size(), 1000ms);
-  EXPECT_EQ(reply, normal);
-  EXPECT_GE(Clock::now() - start, 150ms);
+  // Each clock starts before its request goes out: the delay runs from the
+  // request's arrival, which a busy machine may let pass before this thread
+  // reads the clock again.
+  std::vector<double> samples;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    line.Write(request);
+    EXPECT_EQ(line.Read(normal.size(), 1000ms), normal);
+    samples.push_back(tavro::test::MsSince(start));
+  }
+  EXPECT_TRUE(tavro::test::WithinTiming(samples, {150, 180, 400}));
 }
 
 TEST_F(SimTransmitterFaults, SilentDeviceDoesNotEvenHearWrites) {
@@ -117,14 +122,14 @@ TEST_F(SimTransmitterFaults, ReadsAnsweredWithMoreOrFewerRegistersThanAsked) {
 TEST_F(SimTransmitterFaults, OneLateReplyAndNothingHeardUntilItIsOut) {
   sim.SetFaults(Device::kTransmitter, {.lateReplyTo = 1, .lateByMs = 400});
   EXPECT_EQ(Ask(), normal);  // request 0 on time
+  const auto start = Clock::now();  // before the request: the lateness runs from its arrival
   line.Write(request);       // request 1: its reply is late
-  const auto start = Clock::now();
   EXPECT_TRUE(line.ReadUntilQuiet(150ms, 150ms).empty());
   // Asked again while busy: not heard, only the late reply comes.
   line.Write(test::ReadRequest(1, reg::modbusId, 2));
   const auto late = line.ReadReply(1000ms, 100ms);
   EXPECT_EQ(late, normal);
-  EXPECT_GE(Clock::now() - start, 395ms);
+  EXPECT_GE(Clock::now() - start, 400ms);
   EXPECT_EQ(sim.Stats(Device::kTransmitter).ignored, 1u);
   EXPECT_EQ(Ask(), normal);  // on time again
 }
@@ -194,19 +199,25 @@ TEST(SimUnplugging, TheToolsPortFailsAndTheDeviceComesBackWithItsState) {
 
   ModbusMaster master;
   ASSERT_TRUE(master.Open("COM1", 9600, 8, 0, 0));
-  // A read blocked on the silent device when the cable comes out.
+  // A read blocked on the silent device when the cable comes out. Left
+  // alone it would end at its time-out, 756 ms after it began (500 ms and
+  // 1 ms for each of the 256 bytes it may take); woken, it ends at once.
+  std::promise<pid_t> reader;
+  std::future<pid_t> readerId = reader.get_future();
   auto blocked = std::async(std::launch::async, [&] {
-    const auto start = Clock::now();
+    reader.set_value(tavro::test::ThisThreadId());
     const uint16_t got = master.ReadRegisters(1, reg::kProbeFirst, 2);
-    return std::pair{got, Clock::now() - start};
+    return std::pair{got, Clock::now()};
   });
-  std::this_thread::sleep_for(100ms);
-  const auto unplugStart = Clock::now();
+  ASSERT_TRUE(tavro::test::WaitUntilSleepsInPoll(readerId.get())) << "the read never began to wait";
+  const auto unplugAt = Clock::now();
   sim.Unplug(Device::kTransmitter);
-  EXPECT_LT(Clock::now() - unplugStart, 200ms) << "unplugging never waits for the tool";
-  const auto [got, took] = blocked.get();
+  EXPECT_LT(tavro::test::MsSince(unplugAt), 200) << "unplugging never waits for the tool";
+  const auto [got, ended] = blocked.get();
   EXPECT_EQ(got, 0);
-  EXPECT_LT(took, 1000ms);
+  // Well under the rest of the time-out, which a read not woken would wait
+  // out; a stall of the machine stays well under it too.
+  EXPECT_LT(tavro::test::MsBetween(unplugAt, ended), 400) << "the read was not woken by the unplug";
   EXPECT_FALSE(sim.IsPlugged(Device::kTransmitter));
   EXPECT_NE(ResolvePortName("COM1"), before);
   EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 2), 0) << "the open port stays dead";

@@ -54,8 +54,10 @@ TEST_F(SimMeter, ReadsTheLoopCurrentInTheFifteenCharacterFormatAfterTwoTenths) {
   SetUpCurrent();
   std::vector<double> latencies;
   for (int i = 0; i < 3; ++i) {
-    line.Write(std::string(":READ?\n"));
+    // From before the query goes out: the meter's delay runs from its
+    // arrival.
     const auto start = Clock::now();
+    line.Write(std::string(":READ?\n"));
     const auto first = line.Read(1, 600ms);
     latencies.push_back(tavro::test::MsSince(start));
     const auto rest = line.Read(16, 100ms);
@@ -68,9 +70,8 @@ TEST_F(SimMeter, ReadsTheLoopCurrentInTheFifteenCharacterFormatAfterTwoTenths) {
     EXPECT_NEAR(ma, sim.transmitter().LoopCurrentMa(0), 0.001);
     EXPECT_NEAR(ma, 12.0, 0.6);
   }
-  // The meter answers 200 ms after the query (a little early is the
-  // pseudo-terminal's scheduling, never a missing delay).
-  EXPECT_TRUE(tavro::test::WithinTiming(latencies, {180.0, 230.0, 450.0}));
+  // The meter answers 200 ms after the query, never earlier.
+  EXPECT_TRUE(tavro::test::WithinTiming(latencies, {200.0, 230.0, 450.0}));
 }
 
 TEST_F(SimMeter, ReadsZeroUntilSetToCurrentAndFollowsTheWiring) {

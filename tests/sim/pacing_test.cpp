@@ -4,6 +4,7 @@
 #include "link/register_map.h"
 #include "raw_line.h"
 #include "sim/simulated_bench.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro::sim {
 namespace {
@@ -16,15 +17,17 @@ TEST(SimPacing, A161ByteReplyTakesItsTransmitTimeAt9600Baud) {
   options.paceReplies = true;
   SimulatedBench sim(options);
   test::RawLine line(sim.DevicePath(Device::kTransmitter));
-  // From before the request: pacing starts when it arrives.
-  const auto start = Clock::now();
-  line.Write(test::ReadRequest(1, reg::kMeasurementFirst, 78));
-  EXPECT_EQ(line.Read(161, 1000ms).size(), 161u);
-  const auto took = Clock::now() - start;
-  // 10 bits per character: 161 characters take 168 ms. Pacing can come out
-  // slower on a loaded machine, never faster.
-  EXPECT_GT(took, 160ms);
-  EXPECT_LT(took, 400ms);
+  // 10 bits per character: 161 characters take 167.7 ms from the request's
+  // arrival, so never less from before it goes out.
+  constexpr double kTransmitMs = 161 * 10 * 1000.0 / 9600;
+  std::vector<double> samples;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    line.Write(test::ReadRequest(1, reg::kMeasurementFirst, 78));
+    EXPECT_EQ(line.Read(161, 1000ms).size(), 161u);
+    samples.push_back(tavro::test::MsSince(start));
+  }
+  EXPECT_TRUE(tavro::test::WithinTiming(samples, {kTransmitMs - 0.01, kTransmitMs + 30, 400}));
 }
 
 }  // namespace
