@@ -11,6 +11,7 @@
 #include "link/serial_port.h"
 #include "scripted_peer.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/thread_in_poll.h"
 #include "tests/support/timing_verdict.h"
 
 namespace tavro {
@@ -32,15 +33,27 @@ struct Outcome {
   SteadyClock::time_point ended;
 };
 
-// Runs `call` on another thread and returns its outcome when it is done.
+// A call running on another thread: its outcome when it is done, and the
+// thread, to see when the call sleeps in its wait.
+struct Background {
+  std::future<Outcome> outcome;
+  pid_t thread;
+
+  Outcome get() { return outcome.get(); }
+};
+
 template <typename Call>
-std::future<Outcome> InBackground(Call call) {
-  return std::async(std::launch::async, [call] {
+Background InBackground(Call call) {
+  std::promise<pid_t> started;
+  std::future<pid_t> thread = started.get_future();
+  std::future<Outcome> outcome = std::async(std::launch::async, [call, started = std::move(started)]() mutable {
+    started.set_value(test::ThisThreadId());
     const auto start = SteadyClock::now();
     uint32_t count = 0;
     const bool ok = call(&count);
     return Outcome{ok, count, MsSince(start), SteadyClock::now()};
   });
+  return {std::move(outcome), thread.get()};
 }
 
 class PortInterrupts : public ::testing::Test {
@@ -54,7 +67,7 @@ class PortInterrupts : public ::testing::Test {
 TEST_F(PortInterrupts, CloseWakesABlockedRead) {
   ASSERT_TRUE(port.OpenHart(pty.slavePath(), 1200));  // a 1.7 s read
   auto read = InBackground([this](uint32_t* n) { return port.Read(buffer, 1000, n); });
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(test::WaitUntilSleepsInPoll(read.thread)) << "the read never began to wait";
   const auto closedAt = SteadyClock::now();
   port.Close();
   const double closeMs = MsSince(closedAt);
@@ -72,7 +85,7 @@ TEST_F(PortInterrupts, CloseWakesABlockedWrite) {
   pty.FillTowardsMaster();
   // 1000 bytes may take 100 s to go out; nobody reads them.
   auto write = InBackground([this](uint32_t* n) { return port.Write(buffer, 1000, n); });
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(test::WaitUntilSleepsInPoll(write.thread)) << "the write never began to wait";
   const auto closedAt = SteadyClock::now();
   port.Close();
   const Outcome outcome = write.get();
@@ -122,7 +135,7 @@ TEST_F(PortInterrupts, AVanishedDeviceFailsPromptlyAndANewOneOpens) {
 TEST_F(PortInterrupts, ADeviceVanishingUnderABlockedReadEndsIt) {
   ASSERT_TRUE(port.Open(pty.slavePath(), 9600, 8, 0, 0));
   auto read = InBackground([this](uint32_t* n) { return port.Read(buffer, 256, n); });
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(test::WaitUntilSleepsInPoll(read.thread)) << "the read never began to wait";
   const auto pulledAt = SteadyClock::now();
   pty.CloseMaster();
   const Outcome outcome = read.get();
