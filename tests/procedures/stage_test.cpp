@@ -223,12 +223,27 @@ TEST_F(Stage6mTest, TheTableStaysPutUnderARunningProcedure) {
 class StageReachTest : public StageTest, public ::testing::WithParamInterface<sim::StageKind> {
  protected:
   StageReachTest() { options.stageKind = GetParam(); }
-  size_t Sent() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return bench->servoDrive() != nullptr ? DriveWrites().size() : bench->asciiStage()->Commands().size();
+  bool Servo() { return bench->servoDrive() != nullptr; }
+  // What the stage received, once at least `atLeast` entries have: the 2 m
+  // controller answers nothing, so its commands may still be on the way
+  // when the click returns (a servo drive's writes are answered first).
+  std::vector<std::string> Sent(size_t atLeast = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      std::vector<std::string> sent;
+      if (Servo()) {
+        for (const auto& [reg, value] : Pairs(DriveWrites())) {
+          sent.push_back(std::to_string(reg) + "=" + std::to_string(value));
+        }
+      } else {
+        sent = bench->asciiStage()->Commands();
+      }
+      if (sent.size() >= atLeast || std::chrono::steady_clock::now() > deadline) return sent;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   void ClearSent() {
-    if (bench->servoDrive() != nullptr) bench->servoDrive()->ClearWrites();
+    if (Servo()) bench->servoDrive()->ClearWrites();
     else bench->asciiStage()->ClearCommands();
   }
 };
@@ -243,17 +258,21 @@ TEST_P(StageReachTest, TargetsOutOfReachAreRefusedBeforeAnythingIsSent) {
     ASSERT_EQ(messages->messages.size(), 1u) << target;
     EXPECT_EQ(messages->messages[0].rfind("Target " + std::string(target) + " mm is out of the table's reach", 0), 0u)
         << messages->messages[0];
-    EXPECT_EQ(Sent(), 0u) << target;
+    EXPECT_TRUE(Sent().empty()) << target;
   }
   // The move of a procedure: refused, with its message.
   messages->messages.clear();
   EXPECT_FALSE(MoveTarget(100));
   EXPECT_EQ(messages->messages.size(), 1u);
-  EXPECT_EQ(Sent(), 0u);
-  // At the offset itself the table goes to its zero.
+  // At the offset itself the table goes to its zero. Its move is the first
+  // thing the stage receives: nothing of the refusals came before it on
+  // the line.
   SetFieldText(58, "225");
   ClickButton(4);
-  EXPECT_GT(Sent(), 0u);
+  const size_t moveEntries = Servo() ? 5 : 1;
+  const std::vector<std::string> sent = Sent(moveEntries);
+  ASSERT_EQ(sent.size(), moveEntries);
+  EXPECT_EQ(sent.front(), Servo() ? "271=0" : "@01X0");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, StageReachTest,
@@ -311,16 +330,21 @@ TEST_F(Stage4mFreshDriveTest, ConnectSetsTheDriveUpAndAsksForAPowerCycle) {
 class Stage2mTest : public StageTest {
  protected:
   Stage2mTest() { options.stageKind = sim::StageKind::k2m; }
-  std::vector<std::string> Commands() {
-    // The controller answers nothing: give the last command time to arrive.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The commands received, once `count` of them have: the controller
+  // answers nothing, so the last ones may still be on the way when the
+  // click returns.
+  std::vector<std::string> Commands(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (bench->asciiStage()->Commands().size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return bench->asciiStage()->Commands();
   }
 };
 
 TEST_F(Stage2mTest, AsciiCommandsOfEachButton) {
   ClickButton(2);
-  EXPECT_EQ(Commands(), (std::vector<std::string>{"@01HSPD=7000", "@01LSPD=1400", "@01PX=0", "@01EX=0", "@01abs"}));
+  EXPECT_EQ(Commands(5), (std::vector<std::string>{"@01HSPD=7000", "@01LSPD=1400", "@01PX=0", "@01EX=0", "@01abs"}));
   EXPECT_EQ(Button(2).caption->text(), "Stop");
 
   bench->asciiStage()->ClearCommands();
@@ -329,7 +353,7 @@ TEST_F(Stage2mTest, AsciiCommandsOfEachButton) {
   ClickButton(4);
   ClickButton(3);
   // 1000 mm: 7142 steps; "Auto Test" goes to 0 and starts no timer.
-  EXPECT_EQ(Commands(), (std::vector<std::string>{"@01H-", "@01X7142", "@01X0"}));
+  EXPECT_EQ(Commands(3), (std::vector<std::string>{"@01H-", "@01X7142", "@01X0"}));
   EXPECT_FALSE(form->Timer4.isActive());
 
   ClickButton(2);
