@@ -58,6 +58,14 @@ TEST_F(VxPage, ClickingATabShowsItsBodyAndMarksIt) {
   }
 }
 
+// A click where a tab shows, delivered as the window system does: to the
+// widget under the point.
+void ClickAt(QWidget& owner, const QPoint& point) {
+  QWidget* under = owner.childAt(point);
+  QWidget* target = under != nullptr ? under : &owner;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&owner, point));
+}
+
 TEST_F(VxPage, HiddenTabCannotBeChosen) {
   WriteAll();
   QWidget owner;
@@ -66,8 +74,13 @@ TEST_F(VxPage, HiddenTabCannotBeChosen) {
   page.pictures[2]->hide();
   page.tab_captions[2]->hide();
   owner.show();
-  QTest::mouseClick(&owner, Qt::LeftButton, {}, page.tab_captions[2]->geometry().center());
-  EXPECT_EQ(page.currentTab(), 0);
+  // The same click on a tab that shows chooses it.
+  ClickAt(owner, page.tab_captions[1]->geometry().center());
+  ASSERT_EQ(page.currentTab(), 1);
+  ClickAt(owner, page.tab_captions[2]->geometry().center());
+  EXPECT_EQ(page.currentTab(), 1);
+  EXPECT_FALSE(page.bodies[2]->isVisible());
+  EXPECT_TRUE(page.bodies[1]->isVisible());
 }
 
 TEST_F(VxPage, TabClicksStillWorkAfterThePageObjectIsGone) {
