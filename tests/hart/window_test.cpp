@@ -140,20 +140,25 @@ TEST_F(HartTimingTest, AWindowClosedDuringTheWriteAllEndsIt) {
 
 TEST_F(HartTimingTest, StopDuringAChunkKeepsNothingOfTheBlockAndFreesTheLine) {
   const uint64_t before = Heard();
+  const uint64_t answeredBefore = bench->Stats(sim::Device::kTransmitter).replies;
   Click(kHartButton);
   ASSERT_EQ(Panel(), kHartMonitoring);
   // The second chunk's request is on the line, its reply under way.
   ASSERT_TRUE(PumpUntil([&] { return Heard() >= before + 3; }));
-  const uint64_t heardAtStop = Heard();
   Click(kHartButton);
+  // The stop closed the port: nothing asked for after it reaches the
+  // transmitter. The block's last chunk (after the identify, the fourth)
+  // was not asked for: two exchanges of about 1.2 s each were still to go,
+  // far more than a stall of the machine between the second chunk and the
+  // click.
+  ASSERT_LT(Heard(), before + 1 + 4) << "the stop came after the block was read whole";
   EXPECT_EQ(Panel(), kIdle);
   EXPECT_EQ(hartState().hartMonitor, nullptr);
   PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-  // Unless the machine stalled past the rest of the block (its last chunk
-  // not yet asked for when the stop came), nothing of it may show.
-  if (heardAtStop < before + 1 + 4) {
-    EXPECT_EQ(liveReadings().Text(reg::firmwareVersion, 4), "") << "a block cut short was copied";
-  }
+  // The identify and the first chunk were answered; nothing of the block
+  // shows.
+  EXPECT_GE(bench->Stats(sim::Device::kTransmitter).replies, answeredBefore + 2);
+  EXPECT_EQ(liveReadings().Text(reg::firmwareVersion, 4), "") << "a block cut short was copied";
   ExpectSilenceOnTheLine();
   // The line is free for Modbus.
   SerialPort next;
