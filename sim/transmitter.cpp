@@ -278,8 +278,25 @@ std::optional<std::vector<uint8_t>> Transmitter::EchoChunkReply(const EchoReques
       samples = CurveLocked(scene);
       markers = MarkersFor(scene);
     }
+    EchoChunkSent sent{request.firstIndex, {}};
+    for (uint32_t i = 0; i < request.count; ++i) {
+      const size_t index = size_t{request.firstIndex} + i;
+      sent.samples.push_back(index < samples->size() ? (*samples)[index] : int16_t{0});
+    }
+    echoChunksSent_.push_back(std::move(sent));
+    if (echoChunksSent_.size() > kWriteLogLimit) echoChunksSent_.erase(echoChunksSent_.begin());
   }
   return BuildEchoReply(request, *samples, markers);
+}
+
+std::vector<EchoChunkSent> Transmitter::EchoChunksSent() const {
+  std::lock_guard lock(mutex_);
+  return echoChunksSent_;
+}
+
+void Transmitter::ClearEchoChunksSent() {
+  std::lock_guard lock(mutex_);
+  echoChunksSent_.clear();
 }
 
 HartIdentity Transmitter::Identity() const {

@@ -37,6 +37,12 @@ struct RegisterWrite {
   std::vector<uint16_t> words;
 };
 
+// The samples an echo chunk reply carried, from the sample index asked for.
+struct EchoChunkSent {
+  uint16_t firstIndex;
+  std::vector<int16_t> samples;
+};
+
 class Transmitter : public RegisterBank {
  public:
   using Clock = std::chrono::steady_clock;
@@ -73,6 +79,10 @@ class Transmitter : public RegisterBank {
   void BeginEcho();
   void EndEcho();
   std::optional<std::vector<uint8_t>> EchoChunkReply(const EchoRequest& request);
+  // Every echo chunk reply built, oldest first (the last 1000): what the
+  // tool was sent, for tests to compare with what it kept.
+  std::vector<EchoChunkSent> EchoChunksSent() const;
+  void ClearEchoChunksSent();
   EchoScene SceneNow();
 
   HartIdentity Identity() const;
@@ -106,6 +116,7 @@ class Transmitter : public RegisterBank {
   uint32_t commits_ = 0;
   bool trackersFresh_ = true;
   std::vector<RegisterWrite> writes_;
+  std::vector<EchoChunkSent> echoChunksSent_;
   std::shared_ptr<const std::vector<int16_t>> echoSnapshot_;
   std::shared_ptr<const std::vector<int16_t>> curveCache_;
   EchoMarkers cacheMarkers_{};

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QTest>
+#include <map>
 
 #include "echo/echo_state.h"
 #include "echo/echo_controls.h"
@@ -155,21 +156,46 @@ class MonitorLogTest : public WorkbookBenchTest {
     form->Timer5.stop();
     WorkbookBenchTest::TearDown();
   }
-  // One tick; what it logged: the samples and the display values.
+  // One tick; the column it must log, from the bench: the test clock's
+  // time, the two display values the transmitter shows (both outputs forced
+  // to currents of this tick's own, shown as "Current Output") and the
+  // samples the transmitter sent.
   MonitorColumn Tick() {
+    const float display1 = 4.5f + static_cast<float>(ticks);
+    const float display2 = 19.25f - static_cast<float>(ticks);
+    ++ticks;
+    transmitter().Edit([&](RegisterImage& r) {
+      r.currentCalMode[0] = 1;
+      r.forcedCurrent[0] = display1;
+      r.forcedCurrent[1] = display2;
+      r.displayContext[0] = r.displayContext[1] = 4;
+    });
+    transmitter().ClearEchoChunksSent();
     Timer5Timer(form->Timer5);
-    MonitorColumn logged;
-    logged.stamp = TimeStamp(now).toStdString();
-    logged.display1 = liveReadings().Float(reg::display);
-    logged.display2 = liveReadings().Float(reg::display + 2);
-    logged.samples.assign(echoState().EchoSamples[0].begin() + 100, echoState().EchoSamples[0].begin() + 500);
-    return logged;
+    return {now.toString("yyyyMMdd HH_mm_ss").toStdString(), display1, display2, SentSamples(100, 400)};
+  }
+  // Samples first .. first + count - 1 of the curve as the transmitter's
+  // chunk replies carried them.
+  std::vector<int16_t> SentSamples(int first, int count) {
+    std::map<int, int16_t> sent;
+    for (const sim::EchoChunkSent& chunk : transmitter().EchoChunksSent()) {
+      for (size_t i = 0; i < chunk.samples.size(); ++i) sent[chunk.firstIndex + static_cast<int>(i)] = chunk.samples[i];
+    }
+    std::vector<int16_t> samples;
+    for (int i = first; i < first + count; ++i) {
+      const auto at = sent.find(i);
+      EXPECT_NE(at, sent.end()) << "sample " << i << " was not sent";
+      samples.push_back(at == sent.end() ? int16_t{-1} : at->second);
+    }
+    return samples;
   }
   void SwitchOffAndTick() {
     SetButtonCaption(20, "Monitor");
     Timer5Timer(form->Timer5);
     SavesDone();
   }
+  int ticks = 0;
+
   static WorkbookCells Expected(const std::vector<MonitorColumn>& columns) {
     WorkbookCells cells;
     for (size_t k = 0; k < columns.size(); ++k) {
@@ -205,7 +231,6 @@ TEST_F(MonitorLogTest, LogsAColumnPerTickAndSavesWhenSwitchedOff) {
   for (int k = 0; k < 3; ++k) {
     columns.push_back(Tick());
     EXPECT_EQ(reportsState().monitor_column, k + 1);
-    EXPECT_NE(columns.back().display1, 0.0f);  // read from the transmitter
     now = now.addSecs(30);
   }
   EXPECT_FALSE(echoState().EchoPort.IsOpen());
