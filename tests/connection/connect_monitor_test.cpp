@@ -4,6 +4,7 @@
 #include <QFile>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "connection/codecs/display_formats.h"
 #include "connection/control/link_objects.h"
@@ -125,53 +126,52 @@ TEST_F(ConnectionBenchTest, APassFillsThePageWithTheTransmittersValues) {
   EXPECT_EQ(Field(72).text(), "2026.01");
 }
 
-TEST_F(ConnectionBenchTest, UnpluggedDuringMonitoringFourFailuresThenReadingErrorAndConnectsAgain) {
+// The transmitter goes away during monitoring, its cable pulled or silent:
+// the pass under way fails its four requests, the next one shows "Reading
+// Error" and closes the link. Once it is back, "Modbus" connects as from
+// idle and shows a pass.
+TEST_F(ConnectionBenchTest, ATransmitterGoneDuringMonitoringFailsFourTimesThenReadingErrorAndConnectsAgain) {
+  struct Case {
+    const char* how;
+    std::function<void()> goAway;
+    std::function<void()> comeBack;
+    uint64_t ignored;  // requests it heard and left unanswered
+  };
+  const Case cases[] = {
+      {"unplugged", [this] { bench->Unplug(Device::kTransmitter); }, [this] { bench->Replug(Device::kTransmitter); },
+       0},
+      {"silenced", [this] { bench->SetFaults(Device::kTransmitter, sim::Faults{.silent = true}); },
+       [this] { bench->ClearFaults(Device::kTransmitter); }, 4},
+  };
   Build();
-  script.When("first pass heard: unplug", [this] { return Heard() >= kAfterProbe + 4; },
-              [this] { bench->Unplug(Device::kTransmitter); });
-  script.Start();
-  Click(kModbusButton);
-  ASSERT_FALSE(script.TimedOut());
-  EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_EQ(linkState().consecutiveFailures, 4u);
-  EXPECT_FALSE(transmitterLink().IsOpen());
-  EXPECT_FALSE(linkState().modbusSyncActive);
-  EXPECT_EQ(Panel(), kClosedAfterGiveUp);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    messages->messages.clear();
+    const uint64_t start = Heard();
+    const uint64_t ignoredBefore = bench->Stats(Device::kTransmitter).ignored;
+    script.When(std::string("first pass heard: ") + c.how,
+                [this, start] { return Heard() >= start + kAfterProbe + 4; }, c.goAway);
+    script.Start();
+    Click(kModbusButton);
+    ASSERT_FALSE(script.TimedOut());
+    EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
+    EXPECT_EQ(linkState().consecutiveFailures, 4u);
+    EXPECT_EQ(bench->Stats(Device::kTransmitter).ignored - ignoredBefore, c.ignored);
+    EXPECT_FALSE(transmitterLink().IsOpen());
+    EXPECT_FALSE(linkState().modbusSyncActive);
+    EXPECT_EQ(Panel(), kClosedAfterGiveUp);
 
-  // The device comes back: "Modbus" connects as from idle.
-  bench->Replug(Device::kTransmitter);
-  messages->messages.clear();
-  const uint64_t before = Heard() + 1;
-  script.When("reconnected, pass shown: disconnect", Shown(before, 1), [] { Click(kModbusButton); });
-  script.Start();
-  Click(kModbusButton);
-  EXPECT_FALSE(script.TimedOut());
-  EXPECT_TRUE(messages->messages.empty());
-  EXPECT_EQ(Panel(), kIdle);
-  EXPECT_EQ(Field(26).text(), "V2.13R");
-}
-
-TEST_F(ConnectionBenchTest, SilencedDuringMonitoringGivesUpTheSameWay) {
-  Build();
-  script.When("first pass heard: silence", [this] { return Heard() >= kAfterProbe + 4; },
-              [this] { bench->SetFaults(Device::kTransmitter, sim::Faults{.silent = true}); });
-  script.Start();
-  Click(kModbusButton);
-  ASSERT_FALSE(script.TimedOut());
-  EXPECT_EQ(messages->messages, std::vector<std::string>{"Reading Error"});
-  EXPECT_EQ(linkState().consecutiveFailures, 4u);
-  EXPECT_EQ(bench->Stats(Device::kTransmitter).ignored, 4u);
-  EXPECT_EQ(Panel(), kClosedAfterGiveUp);
-
-  bench->ClearFaults(Device::kTransmitter);
-  messages->messages.clear();
-  const uint64_t before = Heard() + 1;
-  script.When("answering again: Stop Sync", Shown(before, 1), [] { Click(kSyncButton); });
-  script.Start();
-  Click(kModbusButton);
-  EXPECT_FALSE(script.TimedOut());
-  EXPECT_TRUE(messages->messages.empty());
-  EXPECT_EQ(Panel(), kModbusEditing);
+    c.comeBack();
+    messages->messages.clear();
+    const uint64_t before = Heard() + 1;
+    script.When(std::string("back, pass shown: disconnect"), Shown(before, 1), [] { Click(kModbusButton); });
+    script.Start();
+    Click(kModbusButton);
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(messages->messages.empty());
+    EXPECT_EQ(Panel(), kIdle);
+    EXPECT_EQ(Field(26).text(), "V2.13R");
+  }
 }
 
 TEST_F(ConnectionBenchTest, ExitDuringAWaitEndsTheLoopAtOnceAndTheSettingsAreSaved) {

@@ -2,6 +2,7 @@
 // meter: convergence on each output from the factory DAC codes, reversed
 // leads, a failing DAC read, the stop click and the one-button chain.
 #include <cmath>
+#include <functional>
 
 #include "connection/control/link_objects.h"
 #include "widgets/window_controls.h"
@@ -106,32 +107,39 @@ TEST_F(CurrentCalibrationTest, FailingDacReadEndsTheRunWithoutWriting) {
   EXPECT_EQ(Button(9).caption->text(), "Calibration");
 }
 
-TEST_F(CurrentCalibrationTest, StopClickEndsTheRunWithRunStop) {
+// A second click on "Calibration" or the program's end, once 4 mA is
+// forced: the run ends at its next check with "Run Stop", before any trim,
+// the meter closed and the transmitter left in calibration mode.
+TEST_F(CurrentCalibrationTest, StopClickOrQuitEndsTheRunWithRunStop) {
   Pick(17, 0);
-  script.When("4 mA forced: Stop", [this] { return LogHas("==>calibration 4mA output"); },
-              [] { ClickButton(9); });
-  script.Start();
-  ClickButton(9);
-  EXPECT_TRUE(script.Pending().empty());
-  const QStringList lines = LogLines();
-  ASSERT_TRUE(lines.contains("Run Stop")) << lines.join('\n').toStdString();
-  EXPECT_EQ(lines.last(), "    =====current  calibration  ERROR!!!!!=====");
-  EXPECT_FALSE(lines.filter("!!!HP meter measure value Error:").size() > 0);
-  EXPECT_EQ(Button(9).caption->text(), "Calibration");
-  EXPECT_FALSE(procedureState().meter_port.IsOpen());
-  // The run ended before leaving calibration mode.
-  EXPECT_EQ(TransmitterWord(reg::currentCalMode), 1);
-}
-
-TEST_F(CurrentCalibrationTest, ProgramEndStopsTheRun) {
-  Pick(17, 0);
-  script.When("4 mA forced: quit", [this] { return LogHas("==>calibration 4mA output"); },
-              [] { RequestShutdown(); });
-  script.Start();
-  ClickButton(9);
-  EXPECT_TRUE(script.Pending().empty());
-  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
-  EXPECT_FALSE(LogHasPrefix("DAC Value:"));
+  struct Case {
+    const char* how;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"Stop", [] { ClickButton(9); }},
+      {"quit", [] { RequestShutdown(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ClearLog();
+    ClearShutdownRequest();
+    bench->transmitter().Edit([](RegisterImage& r) { r.currentCalMode[0] = 0; });
+    script.When(std::string("4 mA forced: ") + c.how, [this] { return LogHas("==>calibration 4mA output"); }, c.stop);
+    script.Start();
+    ClickButton(9);
+    EXPECT_TRUE(script.Pending().empty());
+    const QStringList lines = LogLines();
+    ASSERT_TRUE(lines.contains("Run Stop")) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.last(), "    =====current  calibration  ERROR!!!!!=====");
+    EXPECT_TRUE(lines.filter("!!!HP meter measure value Error:").isEmpty());
+    EXPECT_FALSE(LogHasPrefix("DAC Value:"));
+    EXPECT_EQ(Button(9).caption->text(), "Calibration");
+    EXPECT_FALSE(procedureState().meter_port.IsOpen());
+    // The run ended before leaving calibration mode.
+    EXPECT_EQ(TransmitterWord(reg::currentCalMode), 1);
+  }
+  ClearShutdownRequest();
 }
 
 // A write the transmitter refuses (calibration mode, the forced current, a

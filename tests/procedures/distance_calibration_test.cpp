@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "connection/control/link_objects.h"
@@ -110,31 +111,39 @@ TEST_F(DistanceCalibrationTest, FailingReadingEndsTheRunWithoutWriting) {
   }
 }
 
-TEST_F(DistanceCalibrationTest, StopClickEndsTheRunWithRunStop) {
-  script.When("second reading logged: Stop", [this] { return LogHasPrefix("peak[1]:"); },
-              [] { ClickButton(8); });
-  script.Start();
-  ClickButton(8);
-  EXPECT_TRUE(script.Pending().empty());
-  const QStringList lines = LogLines();
-  ASSERT_TRUE(lines.contains("Run Stop")) << lines.join('\n').toStdString();
-  EXPECT_EQ(lines.indexOf("校正異常"), lines.indexOf("Run Stop") + 1);
-  EXPECT_FALSE(LogHasPrefix("peak[3]:"));
-  EXPECT_EQ(Button(8).caption->text(), "Auto");
-  EXPECT_FALSE(transmitterLink().IsOpen());
-  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
-}
-
-// A quit ends the run at its next checkpoint, as a stop does.
-TEST_F(DistanceCalibrationTest, ProgramEndStopsTheRun) {
-  script.When("second reading logged: quit", [this] { return LogHasPrefix("peak[1]:"); },
-              [] { RequestShutdown(); });
-  script.Start();
-  ClickButton(8);
-  EXPECT_TRUE(script.Pending().empty());
-  EXPECT_TRUE(LogHas("Run Stop")) << LogLines().join('\n').toStdString();
-  EXPECT_FALSE(LogHasPrefix("peak[3]:"));
-  EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+// A second click on "Auto" or the program's end, at the second reading:
+// the run ends at its next checkpoint with "Run Stop", before the next
+// reading and before anything is written to the table. The click also
+// closes the transmitter link; the quit leaves it to the program's end.
+TEST_F(DistanceCalibrationTest, StopClickOrQuitEndsTheRunWithRunStop) {
+  struct Case {
+    const char* how;
+    std::function<void()> stop;
+    bool linkOpenAfter;
+  };
+  const Case cases[] = {
+      {"Stop", [] { ClickButton(8); }, false},
+      {"quit", [] { RequestShutdown(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ClearLog();
+    ClearShutdownRequest();
+    if (!transmitterLink().IsOpen()) OpenTransmitterLink();
+    script.When(std::string("second reading logged: ") + c.how, [this] { return LogHasPrefix("peak[1]:"); }, c.stop);
+    script.Start();
+    ClickButton(8);
+    EXPECT_TRUE(script.Pending().empty());
+    const QStringList lines = LogLines();
+    ASSERT_TRUE(lines.contains("Run Stop")) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.indexOf("校正異常"), lines.indexOf("Run Stop") + 1);
+    EXPECT_FALSE(LogHasPrefix("peak[3]:"));
+    EXPECT_EQ(Button(8).caption->text(), "Auto");
+    EXPECT_EQ(transmitterLink().IsOpen(), c.linkOpenAfter);
+    EXPECT_EQ(Entry(reg::calDistance, 0), 0);
+    EXPECT_TRUE(messages->messages.empty());
+  }
+  ClearShutdownRequest();
 }
 
 TEST_F(DistanceCalibrationTest, WriteAndClearOneEntry) {
