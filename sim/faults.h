@@ -30,6 +30,10 @@ struct Faults {
   // Modbus writes (06, 16) that touch any of these registers are refused
   // with exception 04 and change nothing; everything else is answered.
   std::vector<uint16_t> refusedWrites = {};
+  // Modbus writes (06, 16) that touch any of these registers are answered
+  // as done and change nothing: a memory cell that does not take what is
+  // written and reads back as before.
+  std::vector<uint16_t> unheldWrites = {};
 };
 
 }  // namespace tavro::sim

@@ -60,17 +60,37 @@ FrameScan ScanRtuRequest(std::span<const uint8_t> pending) {
   return CrcMatches(pending.first(length)) ? FrameScan::Frame(length) : FrameScan::Skip(1);
 }
 
-std::optional<std::vector<uint8_t>> RefuseWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
-                                                const std::vector<uint16_t>& refused) {
-  if (refused.empty() || frame.size() < 8 || frame[0] != ownAddress) return std::nullopt;
+namespace {
+
+// A write (06 or 16) to us that touches one of `regs`.
+bool WriteTouches(std::span<const uint8_t> frame, uint8_t ownAddress, const std::vector<uint16_t>& regs) {
+  if (regs.empty() || frame.size() < 8 || frame[0] != ownAddress) return false;
   const uint8_t function = frame[1];
-  if (function != kWriteOne && function != kWriteMany) return std::nullopt;
+  if (function != kWriteOne && function != kWriteMany) return false;
   const uint16_t first = Be16(frame, 2);
   const uint16_t count = function == kWriteOne ? 1 : Be16(frame, 4);
-  for (uint16_t reg : refused) {
-    if (reg >= first && reg - first < count) return Exception(ownAddress, function, kDeviceFailure);
+  for (uint16_t reg : regs) {
+    if (reg >= first && reg - first < count) return true;
   }
-  return std::nullopt;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> RefuseWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
+                                                const std::vector<uint16_t>& refused) {
+  if (!WriteTouches(frame, ownAddress, refused)) return std::nullopt;
+  return Exception(ownAddress, frame[1], kDeviceFailure);
+}
+
+std::optional<std::vector<uint8_t>> AcknowledgeUnheldWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
+                                                           const std::vector<uint16_t>& unheld) {
+  if (!WriteTouches(frame, ownAddress, unheld)) return std::nullopt;
+  // Both acknowledgements repeat the request's address, function, first
+  // register and its value or count.
+  std::vector<uint8_t> reply(frame.begin(), frame.begin() + 6);
+  AppendCrc(reply);
+  return reply;
 }
 
 std::optional<std::vector<uint8_t>> AnswerRtuRequest(std::span<const uint8_t> frame,

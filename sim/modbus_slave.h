@@ -28,6 +28,11 @@ std::optional<std::vector<uint8_t>> AnswerRtuRequest(std::span<const uint8_t> fr
 std::optional<std::vector<uint8_t>> RefuseWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
                                                 const std::vector<uint16_t>& refused);
 
+// The acknowledgement of a completed write (06 or 16) to us that touches
+// one of `unheld`, with nothing written; nothing for any other frame.
+std::optional<std::vector<uint8_t>> AcknowledgeUnheldWrite(std::span<const uint8_t> frame, uint8_t ownAddress,
+                                                           const std::vector<uint16_t>& unheld);
+
 // Appends the CRC (low byte first).
 void AppendCrc(std::vector<uint8_t>& frame);
 bool CrcMatches(std::span<const uint8_t> frame);

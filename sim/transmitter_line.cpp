@@ -72,6 +72,9 @@ std::optional<Reply> TransmitterLine::Handle(std::span<const uint8_t> frame, con
     return Reply{std::move(*bytes), {}, {}};
   }
   if (auto refused = RefuseWrite(frame, address, faults.refusedWrites)) return Reply{std::move(*refused), {}, {}};
+  if (auto unheld = AcknowledgeUnheldWrite(frame, address, faults.unheldWrites)) {
+    return Reply{std::move(*unheld), {}, {}};
+  }
   if (faults.extraRegisters != 0 && frame.size() == 8 && frame[1] == kReadHolding) {
     // Answered as if the request had asked for another count.
     std::vector<uint8_t> asked(frame.begin(), frame.begin() + 6);

@@ -224,6 +224,104 @@ TEST_F(SteepUnitTest, TwoPointSlopeOutOfRangeWritesTheDefaultProbeEnd) {
   EXPECT_EQ(Button(5).caption->text(), "Calibration");
 }
 
+// A table that fails its check ends the run before the commit: "異常位置:["
+// with the faulty entry's index and count, then "校正異常"; the entries
+// written so far stay in the transmitter, uncommitted.
+TEST_F(SteepUnitTest, AFailedTableCheckNamesTheEntryAndCommitsNothing) {
+  struct Case {
+    const char* what;
+    const char* probeLength;
+    QStringList moves;
+  };
+  const Case cases[] = {
+      // 3 counts per mm: 750 counts over the 250 mm interval, more than
+      // one and a half intervals.
+      {"steps too steep", "1000", {"Move to 300mm", "Move to 550mm"}},
+      // No position below the probe length: nothing written, and the check
+      // of an empty table reports entry 1.
+      {"no position within the probe", "300", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearLog();
+    SetFieldText(54, c.probeLength);
+    SetFieldText(59, "2");
+    bench->transmitter().ClearWrites();
+    const uint32_t commits = bench->transmitter().Commits();
+    ClickButton(8);
+    const QStringList lines = LogLines();
+    EXPECT_EQ(lines.filter(QRegularExpression("^Move to ")), c.moves);
+    const QString fault = QString("異常位置:[1]%1mm").arg(Entry(reg::calPeakCount, 1));
+    ASSERT_TRUE(lines.contains(fault)) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.indexOf("校正異常"), lines.indexOf(fault) + 1);
+    EXPECT_FALSE(lines.contains("校正完成!!!!!"));
+    EXPECT_EQ(bench->transmitter().Commits(), commits);
+    for (const sim::RegisterWrite& write : bench->transmitter().Writes()) {
+      EXPECT_TRUE(write.first != reg::commitFlag0 && write.first != reg::commitFlag1) << write.first;
+    }
+    EXPECT_EQ(ButtonCaption(8), "Auto");
+    EXPECT_TRUE(messages->messages.empty());
+  }
+  // The steep run's entries, as written.
+  EXPECT_EQ(Entry(reg::calDistance, 0), 300);
+  EXPECT_EQ(Entry(reg::calDistance, 1), 550);
+  EXPECT_NEAR(Entry(reg::calPeakCount, 1), 14.2 + 3.0 * 550, 1.5);
+}
+
+// One-button mode: the second pass finds a slope of a third (3 counts per
+// mm) and ends the chain with "二次校正錯誤!!": no two-point result, no
+// current calibration, button 11 still running.
+TEST_F(SteepUnitTest, ASecondPassSlopeOutOfRangeEndsTheOneButtonRun) {
+  SetFieldText(54, "3000");
+  SetFieldText(59, "1");
+  const float spanBefore = TransmitterFloat(reg::spanValue);
+  const uint16_t lowPositionBefore = TransmitterWord(reg::lowPosition);
+  ClickButton(11);
+  const QStringList lines = LogLines();
+  const auto at = [&lines](const char* line) { return lines.indexOf(QString::fromUtf8(line)); };
+  ASSERT_GE(at("校正完成!!!!!"), 0) << lines.join('\n').toStdString();
+  EXPECT_GT(at("//====二次校正開始====================================//"), at("校正完成!!!!!"));
+  // The low reference (1000 mm, above the table's one position) and the
+  // high point are measured.
+  EXPECT_EQ(lines.filter("Average peak=").size(), 2);
+  EXPECT_GT(at("二次校正錯誤!!"), at("//====二次校正開始====================================//"));
+  EXPECT_EQ(at("校正異常"), at("二次校正錯誤!!") + 1);
+  EXPECT_LT(at("Distance Calibration End!!"), 0);
+  EXPECT_LT(at("==>current  calibration  START!!!"), 0);
+  EXPECT_EQ(TransmitterFloat(reg::spanValue), spanBefore);
+  EXPECT_EQ(TransmitterWord(reg::lowPosition), lowPositionBefore);
+  EXPECT_EQ(ButtonCaption(8), "Auto");
+  EXPECT_EQ(ButtonCaption(11), "Running....");
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+// A table entry that never reads back as written (its memory cell does not
+// take the count): four attempts, then the run ends without a message of
+// its own, before the next position, the table check and the commit.
+TEST_F(DistanceCalibrationTest, AnEntryThatNeverReadsBackEndsTheRunAfterFourAttempts) {
+  bench->SetFaults(sim::Device::kTransmitter, {.unheldWrites = {static_cast<uint16_t>(reg::calPeakCount + 1)}});
+  const uint32_t commits = bench->transmitter().Commits();
+  ClickButton(8);
+  bench->ClearFaults(sim::Device::kTransmitter);
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.filter(QRegularExpression("^Move to ")), (QStringList{"Move to 300mm", "Move to 550mm"}))
+      << lines.join('\n').toStdString();
+  // Each attempt writes the count, then the distance, and reads both back.
+  int distanceWrites = 0;
+  for (const sim::RegisterWrite& write : bench->transmitter().Writes()) {
+    if (write.first == reg::calDistance + 1) ++distanceWrites;
+  }
+  EXPECT_EQ(distanceWrites, 4);
+  EXPECT_EQ(lines.last(), "校正異常");
+  EXPECT_FALSE(LogHasPrefix("異常位置:["));
+  EXPECT_FALSE(LogHas("校正完成!!!!!"));
+  EXPECT_EQ(bench->transmitter().Commits(), commits);
+  EXPECT_EQ(Entry(reg::calDistance, 0), 300);
+  EXPECT_EQ(Entry(reg::calPeakCount, 1), 0);
+  EXPECT_EQ(ButtonCaption(8), "Auto");
+  EXPECT_TRUE(messages->messages.empty());
+}
+
 TEST_F(DistanceCalibrationTest, TwoPointHighPointLimitAndStop) {
   SetFieldText(56, "5801");
   ClickButton(5);
