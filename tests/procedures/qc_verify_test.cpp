@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "connection/control/link_objects.h"
 #include "link/register_map.h"
@@ -38,6 +39,8 @@ struct ReportRecord {
   bool failSave = false;  // the save writes part of the file and fails
   int loseAfterCells = -1;  // the engine dies after this many cells (-1: never)
   int cellCalls = 0;
+  // Cells of the first sheet that the engine refuses, by row and column.
+  std::set<std::pair<int, int>> refusedCells;
   // Each cell write lets the events run, as the office engine's waits do.
   std::function<void()> duringCell;
 };
@@ -58,6 +61,7 @@ class RecordingWorkbook : public Workbook {
       Alive();
     }
     if (record_->duringCell) record_->duringCell();
+    if (sheet_ == 1 && record_->refusedCells.count({row, column}) != 0) throw WorkbookError("the cell is protected");
     record_->cells[{sheet_, row, column}] = value;
   }
   void RuleCells(const CellRange& range) override { record_->ruled.push_back(range); }
@@ -269,7 +273,8 @@ TEST_F(QcVerifyTest, AFailedOpenMeasuresNothingAndClearsTheSlot) {
   EXPECT_TRUE(LogHas("Report template not opened: soffice not found"));
   EXPECT_TRUE(LogHas("=======測試結束!!======="));
   EXPECT_FALSE(reportsState().qcReport.excel_open());
-  EXPECT_FALSE(procedureState().meter_port.IsOpen() && ButtonCaption(10) != "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_EQ(ButtonCaption(10), "Verify");
 
   messages->messages.clear();
   reportsState().openTemplate = working;
@@ -386,6 +391,53 @@ TEST_F(QcVerifyTest, AnEngineLostMidTestGoesToTheFallbackOnce) {
   EXPECT_TRUE(LogHas("Report cells saved in " + fallback));
   EXPECT_EQ(FieldText(69), "PASS");
   EXPECT_FALSE(reportsState().qcReport.excel_open());
+}
+
+// The meter falls silent after the first point: each later reading is 0 mA,
+// which stands for a distance beyond Min Level and fails; the test still
+// runs to its last point and its report is saved with those readings.
+TEST_F(QcVerifyTest, AMeterSilentMidTestFailsTheRestAndTheReportIsStillSaved) {
+  Plan("1000", "3000", "1000");
+  script.When("second point reached: the meter falls silent", [this] { return Moves().size() == 2; },
+              [this] { bench->SetFaults(sim::Device::kMeter, {.silent = true}); });
+  script.Start();
+  ClickButton(10);
+  EXPECT_TRUE(script.Pending().empty());
+  EXPECT_EQ(Moves(), (QStringList{"Move to 1000mm", "Move to 2000mm", "Move to 3000mm"}));
+  const QStringList points = LogLines().filter(QRegularExpression("^ 量測電流:"));
+  ASSERT_EQ(points.size(), 3);
+  EXPECT_FALSE(points[0].startsWith(" 量測電流:0 ")) << points[0].toStdString();
+  // 6000 + 4 x (6000 - 200) / 16 mm
+  EXPECT_EQ(points[1], " 量測電流:0 量測距離:7450  誤差(mm):5450");
+  EXPECT_EQ(points[2], " 量測電流:0 量測距離:7450  誤差(mm):4450");
+  EXPECT_EQ(FieldText(69), "FAIL");
+  SavedReport();
+  EXPECT_NEAR(std::get<double>(Cell(1, 21, 3)), 20 - 16 * (1000 - 200) / 5800.0, 0.05);
+  for (int row : {22, 23}) EXPECT_EQ(Cell(1, row, 3), CellValue(0.0)) << row;
+  EXPECT_EQ(Cell(1, 23, 2), CellValue(3000.0));
+  EXPECT_EQ(ButtonCaption(10), "Verify");
+  EXPECT_FALSE(procedureState().meter_port.IsOpen());
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+// A cell the office refuses while it still answers: the log names the
+// cell once, the test runs to its last point and the report is saved with
+// every other cell.
+TEST_F(QcVerifyTest, ARefusedCellIsLoggedAndTheTestGoesOn) {
+  report->refusedCells = {{22, 3}};  // the second point's current
+  Plan("1000", "3000", "1000");
+  ClickButton(10);
+  EXPECT_EQ(Moves().size(), 3);
+  const QRegularExpression refused("^Report cell \\(22, 3\\) not written: the cell is protected$");
+  EXPECT_EQ(LogLines().filter(refused).size(), 1) << LogLines().join('\n').toStdString();
+  EXPECT_EQ(FieldText(69), "PASS");
+  SavedReport();
+  EXPECT_EQ(Cell(1, 22, 2), CellValue(2000.0));
+  EXPECT_EQ(report->cells.count({1, 22, 3}), 0u);
+  EXPECT_EQ(Cell(1, 23, 2), CellValue(3000.0));
+  EXPECT_NE(Cell(1, 23, 3), CellValue(std::string("<none>")));
+  EXPECT_EQ(Cell(2, 7, 5), CellValue(FieldText(33).toStdString()));
+  EXPECT_EQ(ButtonCaption(10), "Verify");
 }
 
 // Two tests of one work order in the same second keep both reports.
