@@ -1,7 +1,9 @@
 // The calibrations at real speed: every wait as the operator sees it. A
-// run never ends before its waits add up; the upper side is capped only
-// against gross faults (a doubled wait), as the machine may stall.
+// run never ends before its waits add up; the upper side is judged on the
+// median of three runs, and a single run capped only against gross faults
+// (a doubled wait), as the machine may stall.
 #include <chrono>
+#include <vector>
 
 #include "widgets/window_controls.h"
 #include "link/register_map.h"
@@ -11,6 +13,10 @@
 
 namespace tavro::test {
 namespace {
+
+// The median run may take this much longer than its waits and silences add
+// up to: the bytes on the line and the window's work.
+constexpr double kMedianAtMost = 1.06;
 
 class RealSpeedTest : public ProcedureBenchTest {
  protected:
@@ -36,15 +42,19 @@ TEST_F(RealSpeedTest, DistanceCalibrationOfOnePosition) {
   SetFieldText(60, "300");
   SetFieldText(61, "250");
   SetFieldText(62, "300");
-  const auto start = std::chrono::steady_clock::now();
-  ClickButton(8);
-  const double elapsed = MsSince(start);
-  EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
-  EXPECT_NEAR(TransmitterWord(reg::calPeakCount), 14.2 + 1.1037 * 300, 1.5);
-  EXPECT_EQ(TransmitterWord(reg::calDistance), 300);
+  std::vector<double> samples;
+  for (int i = 0; i < 3; ++i) {
+    ClearLog();
+    const auto start = std::chrono::steady_clock::now();
+    ClickButton(8);
+    samples.push_back(MsSince(start));
+    EXPECT_TRUE(LogHas("校正完成!!!!!")) << LogLines().join('\n').toStdString();
+    EXPECT_NEAR(TransmitterWord(reg::calPeakCount), 14.2 + 1.1037 * 300, 1.5);
+    EXPECT_EQ(TransmitterWord(reg::calDistance), 300);
+  }
   // Waits 8000 ms; 25 transactions of at least the line's 300 ms silence.
-  const double waits = 300 + 10 * 500 + 2 * 100 + 2 * 500 + 1000 + 500;
-  EXPECT_TRUE(WithinTiming({elapsed}, {waits + 25 * 300, 2 * (waits + 25 * 300), 2 * (waits + 25 * 300)}));
+  const double model = 300 + 10 * 500 + 2 * 100 + 2 * 500 + 1000 + 500 + 25 * 300;
+  EXPECT_TRUE(WithinTiming(samples, {model, kMedianAtMost * model, 2 * model}));
 }
 
 // The meter says nothing: the run ends after its first wait and reading
@@ -54,16 +64,20 @@ TEST_F(RealSpeedTest, DistanceCalibrationOfOnePosition) {
 TEST_F(RealSpeedTest, CurrentCalibrationStopsAtOnceOnASilentMeter) {
   bench->SetFaults(sim::Device::kMeter, {.silent = true});
   Pick(17, 0);
-  const auto start = std::chrono::steady_clock::now();
-  ClickButton(9);
-  const double elapsed = MsSince(start);
-  const QStringList lines = LogLines();
-  EXPECT_EQ(lines, (QStringList{"!!!HP meter measure value Error:0  mA",
-                                "    =====current  calibration  ERROR!!!!!====="}));
-  EXPECT_EQ(Button(9).caption->text(), "Calibration");
-  EXPECT_TRUE(bench->transmitter().Writes().empty());
+  std::vector<double> samples;
+  for (int i = 0; i < 3; ++i) {
+    ClearLog();
+    const auto start = std::chrono::steady_clock::now();
+    ClickButton(9);
+    samples.push_back(MsSince(start));
+    const QStringList lines = LogLines();
+    EXPECT_EQ(lines, (QStringList{"!!!HP meter measure value Error:0  mA",
+                                  "    =====current  calibration  ERROR!!!!!====="}));
+    EXPECT_EQ(Button(9).caption->text(), "Calibration");
+    EXPECT_TRUE(bench->transmitter().Writes().empty());
+  }
   const double model = 6 * 300 + 300 + 600 + 1000 + 300 + 600;
-  EXPECT_TRUE(WithinTiming({elapsed}, {model - 100, 1.5 * model, 1.5 * model}));
+  EXPECT_TRUE(WithinTiming(samples, {model, kMedianAtMost * model, 1.5 * model}));
 }
 
 }  // namespace
