@@ -175,5 +175,5 @@ int main(int argc, char** argv) {
   std::printf("  processor, tool    %8.2f %% of one core over %.1f s (goal < %.0f %%: %s)\n",
               100 * threadShare, wall, 100 * kCpuGoal, threadShare < kCpuGoal ? "met" : "missed");
   std::printf("  processor, process %8.2f %% (the simulator's threads included)\n", 100 * processShare);
-  return 0;
+  return ratio <= kRatioGoal && threadShare < kCpuGoal ? 0 : 1;
 }

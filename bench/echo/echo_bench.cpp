@@ -184,5 +184,7 @@ int main(int argc, char** argv) {
   report("plot of 30000 points until painted", plot, kPlotGoalMs);
   report("\"Shift Peak\" redraw until painted", shift, kShiftGoalMs);
   report("three curves of 30000 until painted", three, kThreeGoalMs);
-  return 0;
+  const bool met = median / model <= kAcquisitionGoal && Median(plot) <= kPlotGoalMs &&
+                   Median(shift) <= kShiftGoalMs && Median(three) <= kThreeGoalMs;
+  return met ? 0 : 1;
 }

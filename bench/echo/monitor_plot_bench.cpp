@@ -112,5 +112,5 @@ int main(int argc, char** argv) {
               ratio <= kFlatGoal ? "met" : "missed");
   std::printf("  until painted, last to first: %.3f (the repaint draws all %d points)\n", Ratio(painted),
               kTicks * kSamples);
-  return 0;
+  return ratio <= kFlatGoal ? 0 : 1;
 }

@@ -143,5 +143,5 @@ int main(int argc, char** argv) {
   std::printf("  first cycle (4 + 6 chunks) %.2f ms\n", firstCycleMs);
   std::printf("  UI thread's longest stall %.2f ms, 99.9th percentile %.2f ms (goal < %.0f ms: %s)\n",
               longestStallMs, stall999, kStallGoalMs, longestStallMs < kStallGoalMs ? "met" : "missed");
-  return 0;
+  return median / model <= kRatioGoal && longestStallMs < kStallGoalMs ? 0 : 1;
 }

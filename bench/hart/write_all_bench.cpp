@@ -143,5 +143,5 @@ int main(int argc, char** argv) {
               median / modelWithoutRequests);
   std::printf("  UI thread's longest stall %.2f ms, ratio to the %.0f ms goal %.3f: %s\n", longestStallMs,
               kStallGoalMs, longestStallMs / kStallGoalMs, longestStallMs < kStallGoalMs ? "met" : "missed");
-  return 0;
+  return median / model <= kRatioGoal && longestStallMs < kStallGoalMs ? 0 : 1;
 }

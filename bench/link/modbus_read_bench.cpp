@@ -59,5 +59,5 @@ int main() {
               medianModel - kSilenceMs, kSilenceMs);
   std::printf("  ratio to the model  %8.4f (worst run %.4f; target <= %.2f: %s)\n", ratio,
               *std::max_element(ratios.begin(), ratios.end()), kTarget, ratio <= kTarget ? "met" : "missed");
-  return 0;
+  return ratio <= kTarget ? 0 : 1;
 }

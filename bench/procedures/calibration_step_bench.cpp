@@ -216,5 +216,5 @@ int main(int argc, char** argv) {
   std::printf("  answer times       drive write %.2f, peak read %.2f, word read %.2f, table read %.2f, "
               "word write %.2f ms\n",
               driveWrite, peakRead, wordRead, tableRead, wordWrite);
-  return 0;
+  return positionRatio <= kRatioGoal && iterationRatio <= kRatioGoal ? 0 : 1;
 }

@@ -114,5 +114,5 @@ int main(int argc, char** argv) {
               stallMs / kStallGoalMs, stallMs < kStallGoalMs ? "met" : "missed");
   std::printf("  written on the user-interface thread instead: a stall of %.2f s, ratio to the goal %.1f\n",
               inlineMs / 1000, inlineMs / kStallGoalMs);
-  return 0;
+  return stallMs < kStallGoalMs ? 0 : 1;
 }

@@ -74,7 +74,8 @@ double BareExportMs(const QString& path) {
   return Ms(SteadyClock::now() - start);
 }
 
-void ExportFigures(const QTemporaryDir& exeDir) {
+// True when the goals are met.
+bool ExportFigures(const QTemporaryDir& exeDir) {
   using namespace tavro;
   auto& samples = echoState().EchoSamples;
   for (int c = 0; c < 3; ++c) {
@@ -97,10 +98,12 @@ void ExportFigures(const QTemporaryDir& exeDir) {
     bare.push_back(BareExportMs(exeDir.path() + QStringLiteral("/bare_%1.xlsx").arg(run)));
   }
   const double toolMs = Median(tool), bareMs = Median(bare);
+  const bool met = toolMs < 100 && toolMs / bareMs <= 1.5;
   std::printf("echo export, 3 x %d samples (median of %d): %.1f ms; bare libxlsxwriter %.1f ms; ratio %.2f"
-              " (goals: under 100 ms, ratio at most 1.5)\n",
-              kSamples, kRuns, toolMs, bareMs, toolMs / bareMs);
+              " (goals: under 100 ms, ratio at most 1.5: %s)\n",
+              kSamples, kRuns, toolMs, bareMs, toolMs / bareMs, met ? "met" : "missed");
   form.FormDestroy();
+  return met;
 }
 
 void MonitorDayFigures(const QTemporaryDir& exeDir) {
@@ -138,7 +141,8 @@ void MonitorDayFigures(const QTemporaryDir& exeDir) {
               grewKb * 1024.0 / static_cast<double>(journalBytes));
 }
 
-void FinishReportFigures() {
+// True when the goal is met.
+bool FinishReportFigures() {
   using namespace tavro;
   sim::SimulatedBench bench;
   TForm1 form;
@@ -146,13 +150,13 @@ void FinishReportFigures() {
   form.show();
   if (!transmitterLink().Open("COM1", 9600, 8, 0, 0)) {
     std::printf("finish report: the simulated transmitter's line did not open\n");
-    return;
+    return false;
   }
   SetFieldText(74, "A123");
   std::vector<double> finish, reads;
   for (int run = 0; run < 5; ++run) {
     reportsState().clock = [run] { return QDateTime(QDate(2019, 6, 11), QTime(19, 0, run)); };
-    if (!OpenReportTemplate(5)) return;
+    if (!OpenReportTemplate(5)) return false;
     WriteReportHeader();
     for (int k = 0; k < 5; ++k) WriteReportPoint(k, 500 + 1200 * k, 4.0f + 3.0f * k);
     auto start = SteadyClock::now();
@@ -166,11 +170,12 @@ void FinishReportFigures() {
   }
   const double finishMs = Median(finish), readsMs = Median(reads);
   std::printf("finish report with the office started (median of 5): %.0f ms, of which the table's two reads"
-              " %.0f ms and the office %.0f ms; ratio to the 1500 ms goal %.2f\n",
-              finishMs, readsMs, finishMs - readsMs, finishMs / 1500.0);
+              " %.0f ms and the office %.0f ms; ratio to the 1500 ms goal %.2f: %s\n",
+              finishMs, readsMs, finishMs - readsMs, finishMs / 1500.0, finishMs < 1500 ? "met" : "missed");
   transmitterLink().Close();
   form.FormDestroy();
   reportsState().Reset();
+  return finishMs < 1500;
 }
 
 }  // namespace
@@ -178,7 +183,7 @@ void FinishReportFigures() {
 int main(int argc, char** argv) {
   tavro::bench::OffscreenBenchApp app(argc, argv);
   MonitorDayFigures(app.exeDir);  // first, so that the window's memory is not in its peak
-  ExportFigures(app.exeDir);
-  FinishReportFigures();
-  return 0;
+  const bool exportMet = ExportFigures(app.exeDir);
+  const bool finishMet = FinishReportFigures();
+  return exportMet && finishMet ? 0 : 1;
 }
