@@ -16,6 +16,7 @@
 #include "app/main_window/layout_visibility.h"
 #include "app/main_window/numbered_controls.h"
 #include "app/main_window/parameter_page.h"
+#include "app/main_window/records_badge.h"
 #include "app/records/records_window.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/shell_state.h"
@@ -192,6 +193,7 @@ void TForm1::BuildTitleStrip() {
     badge->raise();
     build_->fast_mode_badge = badge;
   }
+  build_->records_badge = new RecordsBadge(this);
 }
 
 void TForm1::FormCreate() {

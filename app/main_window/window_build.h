@@ -39,6 +39,7 @@ struct WindowBuild {
   std::unique_ptr<vx_page> main_page;
   std::unique_ptr<vx_background> title_bar;
   QLabel* fast_mode_badge = nullptr;  // on the strip while fast mode is on
+  QLabel* records_badge = nullptr;    // the runs waiting for the line's server
   std::array<std::unique_ptr<vx_edit>, 86> param_fields;
   std::array<std::unique_ptr<vx_combobox>, 20> param_choices;
   std::array<std::unique_ptr<vx_ellipse_button>, 23> command_buttons;

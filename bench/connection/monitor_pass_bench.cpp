@@ -44,7 +44,8 @@ using tavro::bench::Median;
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kPasses = 10;
+// About 2.9 s a pass: 21 passes make the minute over which the idle cost is judged.
+constexpr int kPasses = 21;
 constexpr double kSilenceMs = 300.0;
 constexpr double kWaitsMs = 1000.0 + 3 * 200.0;
 constexpr double kRatioGoal = 1.03;

@@ -32,6 +32,7 @@ void OpenRecords(const RecordsOptions& options) {
     forward.databasePath = state.databasePath;
     forward.server = options.server;
     forward.retryMs = options.retryMs;
+    forward.maxRetryMs = options.maxRetryMs;
     state.forwarder = std::make_unique<Forwarder>(forward);
   }
   RunWriter::Options write;

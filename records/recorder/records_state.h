@@ -23,6 +23,7 @@ struct RecordsOptions {
   QString folder{};        // the database goes here (beside the settings)
   std::string server{};    // libpq connection string; empty: no forwarding
   int retryMs = 1000;    // the writer's and the forwarder's first retry
+  int maxRetryMs = 30000;  // the forwarder's longest wait between tries
   std::function<void(const QString&)> onCommitted{};  // tests watching commits
 };
 

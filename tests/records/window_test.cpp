@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 
+#include "app/main_window/records_badge.h"
 #include "app/main_window/tform1.h"
 #include "app/records/records_command.h"
 #include "app/records/records_window.h"
@@ -32,6 +33,7 @@
 #include "reports/reports_state.h"
 #include "tests/connection/bench_fixture.h"
 #include "tests/procedures/qc_fixture.h"
+#include "tests/records/pg_cluster.h"
 #include "tests/records/records_fixture.h"
 #include "tests/records/tool_process.h"
 #include "widgets/window_controls.h"
@@ -350,6 +352,51 @@ TEST(KilledCalibration, IsFoundInterruptedWithEveryCommittedMeasurement) {
   // Nothing but the commits it printed, and perhaps the one in flight.
   EXPECT_LE(stored.size(), committed.size() + 1);
   EXPECT_TRUE(Sqlite3(db, "PRAGMA integrity_check") == QStringList{"ok"});
+}
+
+// The strip counts the runs waiting for the line's server: hidden on a bench
+// alone, amber with the reason while the server is down, "all sent" once the
+// runs have gone.
+TEST(RecordsBadgeTest, TheStripCountsTheRunsWaitingForTheServer) {
+  QTemporaryDir folder;
+  OpenRecords({.folder = folder.path()});
+  {
+    TForm1 form;
+    form.FormCreate();
+    form.show();
+    QLabel* badge = form.findChild<QLabel*>("records_badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    form.FormDestroy();
+  }
+  CloseRecords();
+
+  PgCluster cluster;
+  ASSERT_TRUE(cluster.ok());
+  cluster.Stop();
+  OpenRecords({.folder = folder.path(), .server = cluster.ConnInfo(), .retryMs = 50, .maxRetryMs = 200});
+  TForm1 form;
+  form.FormCreate();
+  form.show();
+  auto* badge = form.findChild<RecordsBadge*>("records_badge");
+  ASSERT_NE(badge, nullptr);
+  for (int r = 0; r < 2; ++r) EndRun(BeginRun({RunKind::kQcVerify, {}, {}, {}}), Outcome::kPass);
+  ASSERT_TRUE(FlushRecords(10000));
+  auto waitFor = [&](const QString& text) {
+    for (int i = 0; i < 1000 && badge->text() != text; ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(10);
+    }
+    return badge->text() == text;
+  };
+  EXPECT_TRUE(waitFor("Records: 2 runs waiting")) << badge->text().toStdString();
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_TRUE(badge->toolTip().contains("records server")) << badge->toolTip().toStdString();
+  cluster.Start();
+  EXPECT_TRUE(waitFor("Records: all sent")) << badge->text().toStdString() << " "
+                                            << RecordsProblem().toStdString();
+  form.FormDestroy();
+  CloseRecords();
 }
 
 }  // namespace
