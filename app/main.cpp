@@ -23,6 +23,7 @@
 #include "reports/export_workbooks.h"
 #include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
+#include "app/datasets/dataset_command.h"
 #include "app/records/records_command.h"
 #include "app/records/records_settings.h"
 #include "records/recorder/records_state.h"
@@ -103,6 +104,13 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     return tavro::RunRecordsCommand(QCoreApplication::arguments().mid(2),
                                     tavro::exe_dir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
+  }
+  // So are the datasets' verbs, for service scripts.
+  if (argc > 1 && std::strcmp(argv[1], "dataset") == 0) {
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return tavro::RunDatasetCommand(QCoreApplication::arguments().mid(2), tavro::exe_dir(), out, err);
   }
   // --help needs no display.
   for (int i = 1; i < argc; ++i) {

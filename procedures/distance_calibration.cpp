@@ -14,6 +14,7 @@
 #include "procedures/peak_readings.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
+#include "procedures/recipe_write.h"
 #include "procedures/run_guard.h"
 #include "procedures/run_recording.h"
 #include "procedures/stage_operations.h"
@@ -133,6 +134,10 @@ void AutoCalibration() {
   StopSteppedRun(QStringLiteral("a calibration started"));
   const ActiveRun run(kAutoButton);
   const OneButtonRecord chain;
+  if (OneButtonRunActive() && !WriteLineRecipe()) {
+    SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
+    return;
+  }
   ProcedureRecord record(RunKind::kDistanceCalibration, false);
   SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
   if (RestoringCaptionOnError(kAutoButton, kAuto, {}, RunDistanceCalibration)) {

@@ -19,6 +19,8 @@ inline constexpr int kStripHart = 100;
 inline constexpr int kStripModbus = 101;
 inline constexpr int kStripSync = 102;
 inline constexpr int kStripExit = 103;
+// The datasets window's device operations.
+inline constexpr int kDatasetsControl = 104;
 
 // Whether `control` may run while `running` (outermost first) runs;
 // `showsRunning`: its button's caption reads its running state.

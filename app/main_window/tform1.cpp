@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/access/tform3.h"
+#include "app/datasets/datasets_window.h"
 #include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "app/main_window/echo_chart.h"
@@ -20,6 +21,7 @@
 #include "app/records/records_window.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/shell_state.h"
+#include "datasets/model/recipe.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
 #include "widgets/skin.h"
@@ -92,9 +94,12 @@ TForm1::TForm1() {
   // The records open beside the window, which keeps its own layout.
   auto* records = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")), this);
   connect(records, &QShortcut::activated, this, [this] { RunGuarded([this] { OpenRecordsWindow(); }); });
+  auto* datasets = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")), this);
+  connect(datasets, &QShortcut::activated, this, [this] { RunGuarded([this] { OpenDatasetsWindow(); }); });
 }
 
 TForm1::~TForm1() {
+  datasetsWindow_.reset();
   recordsWindow_.reset();
   RunGuarded([this] { FormDestroy(); });
 }
@@ -111,6 +116,18 @@ RecordsWindow* TForm1::OpenRecordsWindow() {
   recordsWindow_->raise();
   recordsWindow_->activateWindow();
   return recordsWindow_.get();
+}
+
+DatasetsWindow* TForm1::OpenDatasetsWindow() {
+  if (!datasetsWindow_) {
+    datasetsWindow_ = std::make_unique<DatasetsWindow>(exe_dir() + QString::fromLatin1(kRecipeFolderName));
+  } else {
+    datasetsWindow_->RefreshRecipes();
+  }
+  datasetsWindow_->show();
+  datasetsWindow_->raise();
+  datasetsWindow_->activateWindow();
+  return datasetsWindow_.get();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

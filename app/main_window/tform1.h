@@ -15,6 +15,7 @@ namespace tavro {
 
 class TForm3;
 class RecordsWindow;
+class DatasetsWindow;
 
 class TForm1 : public QWidget {
  public:
@@ -35,6 +36,8 @@ class TForm1 : public QWidget {
   // The records window (Ctrl+Shift+R), a window of its own; shown and
   // raised, made at the first call.
   RecordsWindow* OpenRecordsWindow();
+  // The datasets window (Ctrl+Shift+D), likewise.
+  DatasetsWindow* OpenDatasetsWindow();
 
   // What the current build holds (null between FormDestroy and FormCreate).
   const WindowBuild* build() const { return build_.get(); }
@@ -63,6 +66,7 @@ class TForm1 : public QWidget {
   TForm3* accessDialog_ = nullptr;
   std::map<const QTimer*, bool> heldTicks_;  // a tick waiting for an exchange's end
   std::unique_ptr<RecordsWindow> recordsWindow_;
+  std::unique_ptr<DatasetsWindow> datasetsWindow_;
 };
 
 }  // namespace tavro

@@ -142,7 +142,7 @@ QString RecordsCommandHelp() {
       "       tavro records export [filters] [--output FILE] [--db PATH]\n"
       "filters: --serial S --work-order W --kind KIND --outcome OUTCOME --from YYYY-MM-DD --to YYYY-MM-DD\n"
       "kinds: distance_calibration two_point_calibration current_calibration qc_verify one_button\n"
-      "       parameter_sync product_data calibration_table_write\n"
+      "       parameter_sync product_data calibration_table_write dataset_write\n"
       "outcomes: running pass fail stopped error interrupted\n");
 }
 

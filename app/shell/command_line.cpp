@@ -59,7 +59,8 @@ QString CommandLineHelp() {
       "and fast mode for every run:\n"
       "  [LINE]\n"
       "  FastMode=ON\n"
-      "The records of the runs: tavro records list|show|export ... (tavro records --help).\n");
+      "The records of the runs: tavro records list|show|export ... (tavro records --help).\n"
+      "Parameter datasets: tavro dataset save|diff|restore ... (tavro dataset --help).\n");
 }
 
 }  // namespace tavro

@@ -25,6 +25,7 @@ QString KindText(RunKind kind) {
     case RunKind::kParameterSync: return QStringLiteral("parameter_sync");
     case RunKind::kProductData: return QStringLiteral("product_data");
     case RunKind::kTableWrite: return QStringLiteral("calibration_table_write");
+    case RunKind::kDatasetWrite: return QStringLiteral("dataset_write");
   }
   return {};
 }

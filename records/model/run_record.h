@@ -28,11 +28,13 @@ enum class RunKind {
   kParameterSync,
   kProductData,
   kTableWrite,  // "Write" and "Clear" of the calibration table
+  kDatasetWrite,  // a dataset or a recipe written to the transmitter
 };
 inline constexpr RunKind kAllRunKinds[] = {RunKind::kDistanceCalibration, RunKind::kTwoPointCalibration,
                                            RunKind::kCurrentCalibration,  RunKind::kQcVerify,
                                            RunKind::kOneButton,           RunKind::kParameterSync,
-                                           RunKind::kProductData,         RunKind::kTableWrite};
+                                           RunKind::kProductData,         RunKind::kTableWrite,
+                                           RunKind::kDatasetWrite};
 
 // kRunning until the run ends; kInterrupted for a run the program did not
 // live to end (a crash, a kill, a power loss), found at the next start.

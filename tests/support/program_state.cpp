@@ -6,6 +6,7 @@
 #include "app/dispatch/operations.h"
 #include "app/shell/shell_state.h"
 #include "connection/control/link_state.h"
+#include "datasets/device/recipe_state.h"
 #include "echo/echo_state.h"
 #include "hart/hart_state.h"
 #include "link/clock.h"
@@ -33,6 +34,7 @@ void ResetProgramState() {
   linkState().Reset();
   echoState().Reset();
   procedureState().Reset();
+  recipeState().Reset();
   stageSettings().Reset();
   reportsState().Reset();  // ends the office engine of an unsaved report
   recordsState().Reset();  // commits what is queued, ends the records' threads

@@ -1,0 +1,236 @@
+#include "app/datasets/dataset_command.h"
+
+#include <optional>
+
+#include "app/records/records_settings.h"
+#include "app/settings/vx_ini.h"
+#include "app/settings/window_settings.h"
+#include "connection/control/slave_address.h"
+#include "datasets/device/modbus_dataset.h"
+#include "datasets/model/dataset_diff.h"
+#include "datasets/model/dataset_file.h"
+#include "records/recorder/records_state.h"
+#include "widgets/conversion.h"
+
+namespace tavro {
+namespace {
+
+constexpr uint8_t kDataBits = 8;
+constexpr uint8_t kNoParity = 0;
+constexpr uint8_t kOneStopBit = 0;
+// The strip's rates.
+constexpr uint32_t kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+struct Parsed {
+  QString verb;
+  QStringList files;
+  QString port;
+  QString id = QStringLiteral("1");
+  uint32_t baud = 9600;
+  QString output;
+};
+
+std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
+  Parsed parsed;
+  if (arguments.isEmpty()) {
+    *error = QStringLiteral("dataset: save, diff or restore?");
+    return std::nullopt;
+  }
+  parsed.verb = arguments.front();
+  if (parsed.verb != "save" && parsed.verb != "diff" && parsed.verb != "restore") {
+    *error = QStringLiteral("dataset: unknown verb \"%1\"").arg(parsed.verb);
+    return std::nullopt;
+  }
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& option = arguments[i];
+    if (!option.startsWith("--")) {
+      parsed.files << option;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      *error = QStringLiteral("dataset: %1 needs a value").arg(option);
+      return std::nullopt;
+    }
+    const QString value = arguments[++i];
+    if (option == "--port") {
+      parsed.port = value;
+    } else if (option == "--id") {
+      parsed.id = value;
+    } else if (option == "--baud") {
+      bool ok = false;
+      parsed.baud = value.toUInt(&ok);
+      if (!ok || std::find(std::begin(kRates), std::end(kRates), parsed.baud) == std::end(kRates)) {
+        *error = QStringLiteral("dataset: --baud expects one of the strip's rates, not \"%1\"").arg(value);
+        return std::nullopt;
+      }
+    } else if (option == "--output") {
+      parsed.output = value;
+    } else {
+      *error = QStringLiteral("dataset: unknown option \"%1\"").arg(option);
+      return std::nullopt;
+    }
+  }
+  const qsizetype files = parsed.files.size();
+  const bool device = parsed.verb == "save" || parsed.verb == "restore" || files == 1;
+  if ((parsed.verb == "save" && (files != 0 || parsed.output.isEmpty())) ||
+      (parsed.verb == "restore" && files != 1) || (parsed.verb == "diff" && (files < 1 || files > 2))) {
+    *error = QStringLiteral("dataset: %1 takes other arguments").arg(parsed.verb);
+    return std::nullopt;
+  }
+  if (device && parsed.port.isEmpty()) {
+    *error = QStringLiteral("dataset: %1 needs --port").arg(parsed.verb);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+QString LineText(const Parsed& parsed, uint8_t slave, uint32_t baud) {
+  return QStringLiteral("%1 %2 baud, address %3").arg(parsed.port).arg(baud).arg(slave);
+}
+
+// The device verbs: the line opened, used, closed.
+class OpenLine {
+ public:
+  OpenLine(const Parsed& parsed, QString* error) {
+    try {
+      line.slave = CheckedSlaveAddress(parsed.id);
+    } catch (const EConvertError& e) {
+      *error = QStringLiteral("dataset: ") + QString::fromStdString(e.what());
+      return;
+    }
+    line.link = &link_;
+    line.port = parsed.port.toStdString();
+    line.baud = parsed.baud;
+    if (!link_.Open(line.port, line.baud, kDataBits, kNoParity, kOneStopBit)) {
+      *error = QStringLiteral("dataset: cannot open %1").arg(parsed.port);
+    }
+  }
+  ~OpenLine() { link_.Close(); }
+  ModbusLine line;
+
+ private:
+  ModbusMaster link_;
+};
+
+int Save(const Parsed& parsed, QTextStream& out, QTextStream& err) {
+  QString error;
+  OpenLine open(parsed, &error);
+  if (!error.isEmpty()) {
+    err << error << '\n';
+    return 2;
+  }
+  const DatasetLoad load = ReadDeviceDataset(open.line, LineText(parsed, open.line.slave, open.line.baud));
+  if (!load.dataset) {
+    err << "dataset: " << load.error << '\n';
+    return 2;
+  }
+  if (const std::optional<QString> problem = SaveDatasetFile(parsed.output, *load.dataset)) {
+    err << "dataset: " << *problem << '\n';
+    return 1;
+  }
+  out << "saved " << load.dataset->entries.size() << " parameters of " << load.dataset->unit.serial << " to "
+      << parsed.output << '\n';
+  return 0;
+}
+
+int Diff(const Parsed& parsed, QTextStream& out, QTextStream& err) {
+  std::vector<DatasetLoad> sides;
+  QStringList titles;
+  if (parsed.files.size() == 1) {
+    QString error;
+    OpenLine open(parsed, &error);
+    if (!error.isEmpty()) {
+      err << error << '\n';
+      return 2;
+    }
+    sides.push_back(ReadDeviceDataset(open.line, LineText(parsed, open.line.slave, open.line.baud)));
+    titles << QStringLiteral("device");
+  }
+  for (const QString& file : parsed.files) {
+    sides.push_back(LoadDatasetFile(file));
+    titles << file;
+  }
+  for (const DatasetLoad& side : sides) {
+    if (!side.dataset) {
+      err << "dataset: " << side.error << '\n';
+      return 2;
+    }
+  }
+  const std::vector<DatasetDifference> differences = CompareDatasets(*sides[0].dataset, *sides[1].dataset);
+  out << DifferencesText(differences, titles[0], titles[1]);
+  return differences.empty() ? 0 : 1;
+}
+
+int Restore(const Parsed& parsed, const QString& folder, QTextStream& out, QTextStream& err) {
+  const DatasetLoad file = LoadDatasetFile(parsed.files.front());
+  if (!file.dataset) {
+    err << "dataset: " << file.error << " (nothing was written)\n";
+    return 2;
+  }
+  QString error;
+  OpenLine open(parsed, &error);
+  if (!error.isEmpty()) {
+    err << error << " (nothing was written)\n";
+    return 2;
+  }
+  // What will change, before anything is written.
+  RegisterImage device{};
+  if (const std::optional<QString> problem = ReadDeviceParameters(open.line, device)) {
+    err << "dataset: " << *problem << "; nothing was written\n";
+    return 2;
+  }
+  std::optional<RestorePlan> plan = PlanRestore(device, *file.dataset, &error);
+  if (!plan) {
+    err << "dataset: " << error << "; nothing was written\n";
+    return 2;
+  }
+  out << DifferencesText(plan->differences, QStringLiteral("device"), parsed.files.front());
+
+  // The write is a run in the bench's records, as the window's writes are.
+  const vx_ini settings(folder + QString::fromLatin1(kSettingsFileName));
+  OpenRecords(RecordsOptionsFromSettings(settings, folder));
+  RestoreRequest request;
+  request.dataset = &*file.dataset;
+  request.source = parsed.files.front();
+  request.lineText = LineText(parsed, open.line.slave, open.line.baud);
+  const uint8_t slave = open.line.slave;
+  const RestoreOutcome outcome = RestoreDataset(open.line, request);
+  CloseRecords();
+  (outcome.ok ? out : err) << outcome.message << '\n';
+  if (outcome.ok && (outcome.slave != slave || outcome.baud != parsed.baud)) {
+    out << "the transmitter now answers at address " << outcome.slave << ", " << outcome.baud << " baud\n";
+  }
+  return outcome.ok ? 0 : 1;
+}
+
+}  // namespace
+
+QString DatasetCommandHelp() {
+  return QStringLiteral(
+      "usage: tavro dataset save    --port PORT [--id N] [--baud RATE] --output FILE\n"
+      "       tavro dataset diff    FILE [FILE2] [--port PORT --id N --baud RATE]\n"
+      "       tavro dataset restore FILE --port PORT [--id N] [--baud RATE]\n"
+      "PORT as on the strip (COM1, or a device path); --id 1 and --baud 9600 unless given.\n"
+      "diff with one file compares the device with it. Exit status: 0 done or no differences,\n"
+      "1 failed or differences found, 2 arguments, files or device that cannot be read.\n");
+}
+
+int RunDatasetCommand(const QStringList& arguments, const QString& folder, QTextStream& out, QTextStream& err) {
+  if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    out << DatasetCommandHelp();
+    return 0;
+  }
+  QString error;
+  const std::optional<Parsed> parsed = Parse(arguments, &error);
+  if (!parsed) {
+    err << error << '\n' << DatasetCommandHelp();
+    return 2;
+  }
+  // Port names as the window resolves them.
+  LoadPortNames(vx_ini(folder + QString::fromLatin1(kSettingsFileName)));
+  if (parsed->verb == "save") return Save(*parsed, out, err);
+  if (parsed->verb == "diff") return Diff(*parsed, out, err);
+  return Restore(*parsed, folder, out, err);
+}
+
+}  // namespace tavro

@@ -1,0 +1,29 @@
+#pragma once
+// Datasets and recipes on the window's transmitter line: the Modbus link
+// the strip opened, with the live monitor stopped ("Stop Sync" pressed), at
+// the address of `id_field`. After a restore the parameter page shows what
+// the transmitter holds, and the strip follows a new address or rate.
+#include <QString>
+#include <optional>
+
+#include "datasets/device/modbus_dataset.h"
+#include "datasets/model/recipe.h"
+
+namespace tavro {
+
+// The line, or nullopt with the reason for the operator.
+std::optional<ModbusLine> WindowModbusLine(QString* why);
+
+// The dataset the transmitter holds.
+DatasetLoad ReadWindowDataset();
+
+// The restore on the window's line, logged in `log_box`; the run is a
+// child of `parentRunId` when given.
+RestoreOutcome RestoreOnWindowLine(const Dataset& dataset, const QString& source, const QString& recipe = {},
+                                   const QString& parentRunId = {});
+
+// Fills the Chart page's fields and output selection from the recipe and
+// makes it the line's recipe.
+void ApplyRecipeToPage(const Recipe& recipe, const QString& file);
+
+}  // namespace tavro

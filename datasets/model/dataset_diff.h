@@ -1,0 +1,29 @@
+#pragma once
+// What differs between two datasets (device and file, or two files): the
+// parameters both hold whose registers differ, both values side by side.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "datasets/model/dataset.h"
+
+namespace tavro {
+
+struct DatasetDifference {
+  uint16_t reg;
+  QString name;
+  QString left, right;  // as the window shows them
+  bool operator==(const DatasetDifference&) const = default;
+};
+
+// Both datasets must have loaded (their entries are values of their
+// parameters). A value that shows the same on both sides but differs in its
+// registers shows its registers too.
+std::vector<DatasetDifference> CompareDatasets(const Dataset& left, const Dataset& right);
+
+// A table for a terminal or a log: register, name, the two values under
+// the two titles; "no differences" when there are none.
+QString DifferencesText(const std::vector<DatasetDifference>& differences, const QString& leftTitle,
+                        const QString& rightTitle);
+
+}  // namespace tavro

@@ -1,0 +1,293 @@
+// Datasets against a transmitter on a pseudo-terminal, through the
+// `tavro dataset` command: the simulated transmitter, and an independent
+// one (pymodbus's RTU server code). Save, change three parameters on the
+// device, compare, restore, compare again; bad files and failed writes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+#include "app/datasets/dataset_command.h"
+#include "link/fast_mode.h"
+#include "link/register_map.h"
+#include "sim/simulated_bench.h"
+#include "tests/records/records_fixture.h"
+#include "tests/support/program_state.h"
+
+namespace tavro {
+namespace {
+
+// A transmitter the test can reach behind the tool's back.
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual QString Port() = 0;
+  virtual uint16_t Word(uint16_t reg) = 0;
+  virtual void SetWord(uint16_t reg, uint16_t value) = 0;
+};
+
+class SimulatedPeer : public Peer {
+ public:
+  SimulatedPeer() : bench_(std::make_unique<sim::SimulatedBench>()) {}
+  QString Port() override { return QStringLiteral("COM1"); }  // as the strip names it
+  uint16_t Word(uint16_t reg) override { return transmitter().Registers().Word(reg); }
+  void SetWord(uint16_t reg, uint16_t value) override {
+    transmitter().Edit([&](RegisterImage& r) { r.SetWord(reg, value); });
+  }
+  sim::SimulatedBench& bench() { return *bench_; }
+  sim::Transmitter& transmitter() { return bench_->transmitter(); }
+
+ private:
+  std::unique_ptr<sim::SimulatedBench> bench_;
+};
+
+// pymodbus's framer, request handling and register store behind a pty,
+// starting from the simulated transmitter's factory registers.
+class PymodbusPeer : public Peer {
+ public:
+  explicit PymodbusPeer(const QString& folder) {
+    const QString words = folder + QStringLiteral("/words.txt");
+    QFile file(words);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const RegisterImage factory = sim::FactoryRegisters();
+    for (uint16_t r = reg::kMirrorFirst; r < reg::kMirrorFirst + reg::kMirrorCount; ++r) {
+      file.write(QByteArray::number(factory.Word(r)) + '\n');
+    }
+    file.close();
+    process_.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TAVRO_PYMODBUS_PEER), "1", words});
+    port_ = Line();
+  }
+  ~PymodbusPeer() override {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(2000);
+  }
+  QString Port() override { return port_; }
+  uint16_t Word(uint16_t reg) override {
+    process_.write(QStringLiteral("get %1\n").arg(reg).toLatin1());
+    return static_cast<uint16_t>(Line().toUInt());
+  }
+  void SetWord(uint16_t reg, uint16_t value) override {
+    process_.write(QStringLiteral("set %1 %2\n").arg(reg).arg(value).toLatin1());
+    EXPECT_EQ(Line(), "ok");
+  }
+
+ private:
+  QString Line() {
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(10000)) {
+        ADD_FAILURE() << "the pymodbus peer said nothing: " << process_.readAllStandardError().toStdString();
+        return {};
+      }
+    }
+    return QString::fromUtf8(process_.readLine()).trimmed();
+  }
+
+  QProcess process_;
+  QString port_;
+};
+
+struct Result {
+  int status;
+  QString out, err;
+};
+
+class DatasetCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetProgramState();
+    SetFastMode(true);  // replies end at their frame; nothing here is about the line's timing
+    ASSERT_TRUE(folder.isValid());
+  }
+  void TearDown() override { test::ResetProgramState(); }
+
+  Result Run(QStringList arguments) {
+    Result result{};
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = RunDatasetCommand(arguments, folder.path() + QStringLiteral("/"), out, err);
+    out.flush();
+    err.flush();
+    return result;
+  }
+  QString File(const QString& name) const { return folder.filePath(name); }
+  QString Database() const { return folder.filePath(QStringLiteral("records.sqlite3")); }
+
+  // The rows of the differences table (after its header).
+  static QStringList Rows(const QString& table) {
+    QStringList rows = table.split('\n', Qt::SkipEmptyParts);
+    if (!rows.isEmpty()) rows.removeFirst();
+    return rows;
+  }
+  static QStringList RegistersOf(const QStringList& rows) {
+    QStringList registers;
+    for (const QString& row : rows) registers << row.section(' ', 0, 0);
+    return registers;
+  }
+
+  void RoundTrip(Peer& peer) {
+    const QString port = peer.Port();
+    ASSERT_FALSE(port.isEmpty());
+    const QString saved = File("unit.json");
+    Result r = Run({"save", "--port", port, "--id", "1", "--output", saved});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_TRUE(QFile::exists(saved));
+
+    // Three parameters changed on the device: a float, a filter level, an item.
+    const uint16_t maxLow = peer.Word(reg::maxLevel);
+    const uint16_t maxHigh = peer.Word(reg::maxLevel + 1);
+    peer.SetWord(reg::maxLevel + 1, 0x43A0);  // 320.0
+    peer.SetWord(reg::maxLevel, 0);
+    peer.SetWord(reg::filterLevel, 80);
+    peer.SetWord(reg::unit, 3);
+
+    r = Run({"diff", saved, "--port", port});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    const QStringList rows = Rows(r.out);
+    EXPECT_EQ(RegistersOf(rows), (QStringList{"4233", "4246", "4247"})) << r.out.toStdString();
+    EXPECT_TRUE(rows.value(0).contains("320.00")) << r.out.toStdString();
+    EXPECT_TRUE(rows.value(0).contains("200.00")) << r.out.toStdString();
+    EXPECT_TRUE(rows.value(2).contains("in.")) << r.out.toStdString();
+
+    r = Run({"restore", saved, "--port", port});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    // The differences come first, then what was written.
+    EXPECT_EQ(RegistersOf(Rows(r.out)).mid(0, 3), (QStringList{"4233", "4246", "4247"})) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("3 parameters written and read back")) << r.out.toStdString();
+    EXPECT_EQ(peer.Word(reg::maxLevel), maxLow);
+    EXPECT_EQ(peer.Word(reg::maxLevel + 1), maxHigh);
+    EXPECT_EQ(peer.Word(reg::filterLevel), 50);
+    EXPECT_EQ(peer.Word(reg::unit), 2);
+
+    r = Run({"diff", saved, "--port", port});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.out, "no differences\n");
+
+    // The write is a run of the records, each register with its old and new value.
+    EXPECT_EQ(test::Sqlite3(Database(), "SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+    EXPECT_EQ(test::Sqlite3(Database(), "SELECT name, previous, value FROM measurements ORDER BY seq"),
+              (QStringList{"register 4234|17312.0|17224.0", "register 4246|80.0|50.0",
+                           "register 4247|3.0|2.0", "register 4293|0.0|1.0", "register 4296|0.0|1.0"}));
+    EXPECT_EQ(test::Sqlite3(Database(), "SELECT value FROM run_fields WHERE name = 'dataset'"), QStringList{saved});
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(DatasetCommandTest, RoundTripOnTheSimulatedTransmitter) {
+  SimulatedPeer peer;
+  RoundTrip(peer);
+  // One block write, with the commit flags, as "Sync" writes it.
+  const std::vector<sim::RegisterWrite> writes = peer.transmitter().Writes();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].first, reg::kParameterBlockFirst);
+  EXPECT_EQ(writes[0].words.size(), size_t{reg::kParameterBlockCount});
+  EXPECT_EQ(peer.transmitter().Commits(), 1u);
+}
+
+TEST_F(DatasetCommandTest, RoundTripOnAnIndependentModbusTransmitter) {
+  PymodbusPeer peer(folder.path());
+  RoundTrip(peer);
+}
+
+TEST_F(DatasetCommandTest, TwoFilesAreComparedWithoutADevice) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("a.json")}).status, 0);
+  peer.SetWord(reg::language, 1);
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("b.json")}).status, 0);
+  const Result r = Run({"diff", File("a.json"), File("b.json")});
+  EXPECT_EQ(r.status, 1);
+  const QStringList rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 1) << r.out.toStdString();
+  EXPECT_TRUE(rows[0].contains("English") && rows[0].contains("Traditional")) << rows[0].toStdString();
+}
+
+TEST_F(DatasetCommandTest, ABadFileIsRefusedAndNothingIsWritten) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("unit.json")}).status, 0);
+  QFile file(File("unit.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray good = file.readAll();
+  file.close();
+  struct Case {
+    const char* what;
+    QByteArray json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated", good.left(200), "not a readable file"},
+      {"unknown item", QByteArray(good).replace("\"value\": \"mm\"", "\"value\": \"km\""),
+       "register 4247 \"Unit\": \"km\" is not an item"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.json);
+    file.close();
+    peer.transmitter().ClearWrites();
+    const Result r = Run({"restore", File("unit.json"), "--port", "COM1"});
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nothing was written")) << c.what << ": " << r.err.toStdString();
+    EXPECT_TRUE(peer.transmitter().Writes().empty()) << c.what;
+  }
+  EXPECT_FALSE(QFile::exists(Database()));
+}
+
+TEST_F(DatasetCommandTest, ARefusedWriteSaysWhichRegistersWereWritten) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("unit.json")}).status, 0);
+  peer.SetWord(reg::unit, 3);
+  peer.bench().SetFaults(sim::Device::kTransmitter, {.refusedWrites = {reg::unit}});
+  const Result r = Run({"restore", File("unit.json"), "--port", "COM1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("寫入失敗")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("registers written: none; not written: 4247")) << r.err.toStdString();
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT kind, outcome FROM runs"), QStringList{"dataset_write|error"});
+}
+
+TEST_F(DatasetCommandTest, ANewAddressIsFollowedForTheReadBack) {
+  SimulatedPeer peer;
+  peer.SetWord(reg::modbusId, 7);
+  // The unit answers at 7 now; the dataset saved there asks for 1 again.
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--id", "7", "--output", File("unit.json")}).status, 0);
+  QFile file(File("unit.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray json = file.readAll();
+  file.close();
+  json.replace("\"value\": \"7\"", "\"value\": \"12\"");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(json);
+  file.close();
+  const Result r = Run({"restore", File("unit.json"), "--port", "COM1", "--id", "7"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("now answers at address 12")) << r.out.toStdString();
+  EXPECT_EQ(peer.transmitter().ModbusAddress(), 12);
+}
+
+TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
+  const QStringList cases[] = {
+      {},
+      {"load"},
+      {"save", "--output", "x.json"},  // no port
+      {"save", "--port", "COM1"},      // no output
+      {"restore", "--port", "COM1"},   // no file
+      {"diff"},
+      {"save", "--port", "COM1", "--output", "x.json", "--baud", "1234"},
+      {"save", "--port", "COM1", "--output", "x.json", "--id"},
+  };
+  for (const QStringList& arguments : cases) {
+    const Result r = Run(arguments);
+    EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("usage: tavro dataset")) << arguments.join(' ').toStdString();
+  }
+  const Result id = Run({"save", "--port", "COM1", "--id", "300", "--output", File("x.json")});
+  EXPECT_EQ(id.status, 2);
+  EXPECT_TRUE(id.err.contains("not a valid Modbus ID")) << id.err.toStdString();
+}
+
+}  // namespace
+}  // namespace tavro

@@ -1,0 +1,212 @@
+// Datasets and recipes through the real window offscreen on the simulated
+// bench: the datasets window's save, compare and restore on the strip's
+// link, a recipe that fills the Chart page, and the one-button run that
+// writes the recipe's parameters first and records them.
+#include <QDir>
+#include <QPushButton>
+#include <QFile>
+#include <QTableWidget>
+#include <cstring>
+
+#include "app/datasets/datasets_window.h"
+#include "app/settings/window_settings.h"
+#include "datasets/device/recipe_state.h"
+#include "datasets/model/dataset_file.h"
+#include "datasets/model/recipe.h"
+#include "link/live_readings.h"
+#include "link/register_map.h"
+#include "records/recorder/recorder.h"
+#include "records/recorder/records_state.h"
+#include "records/store/local_store.h"
+#include "reports/reports_state.h"
+#include "reports/workbook.h"
+#include "tests/procedures/qc_fixture.h"
+#include "tests/records/records_fixture.h"
+#include "widgets/window_controls.h"
+
+namespace tavro::test {
+namespace {
+
+// The report's cells go nowhere: the office is not what these tests are about.
+class NullWorkbook : public Workbook {
+ public:
+  void SelectSheet(int) override {}
+  void SetCell(int, int, const CellValue&) override {}
+  void RuleCells(const CellRange&) override {}
+  void SetPrintArea(const CellRange&) override {}
+  std::string SaveAs(const std::string& path) override {
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::WriteOnly)) file.write("a workbook");
+    return path;
+  }
+  void Quit() override {}
+};
+
+class DatasetWindowTest : public QcBenchTest {
+ protected:
+  void SetUp() override {
+    QcBenchTest::SetUp();
+    OpenRecords({.folder = exeDir->path()});
+    reportsState().openTemplate = [](const std::string&) { return std::make_unique<NullWorkbook>(); };
+    window = form->OpenDatasetsWindow();
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    CloseRecords();
+    QcBenchTest::TearDown();
+  }
+  QString Path(const QString& name) const { return exeDir->path() + name; }
+  QString RecipeFolder() const { return exeDir->path() + kRecipeFolderName; }
+  QStringList Sql(const QString& sql) {
+    EXPECT_TRUE(FlushRecords(10000));
+    return Sqlite3(exeDir->path() + kRecordsFileName, sql);
+  }
+  void Set(uint16_t reg, uint16_t value) {
+    bench->transmitter().Edit([&](RegisterImage& r) { r.SetWord(reg, value); });
+  }
+  QStringList TableColumn(int column) const {
+    QStringList cells;
+    QTableWidget* table = window->differenceTable();
+    for (int row = 0; row < table->rowCount(); ++row) cells << table->item(row, column)->text();
+    return cells;
+  }
+  // A recipe of the unit as it stands, with the Chart page's settings and
+  // three parameters changed.
+  QString WriteRecipe(const QString& model) {
+    Dataset dataset = DatasetFromImage(bench->transmitter().Registers());
+    for (DatasetEntry& entry : dataset.entries) {
+      entry.words.clear();
+      if (entry.reg == reg::language) entry.value = "Traditional";
+      if (entry.reg == reg::displayContext) entry.value = "Distance Percentage";
+      if (entry.reg == reg::windowRange) entry.value = "321";
+    }
+    Recipe recipe{model,
+                  {{54, "Probe Length", "3000"}, {55, "Low Point", "300"}, {56, "High Point", "800"},
+                   {57, "Delay Time", "500"}, {60, "Distance", "300"}, {61, "Interval", "250"}, {62, "DT", "500"},
+                   {64, "Start Position", "1000"}, {65, "Interval", "1000"}, {66, "Tolerance", "5.000"},
+                   {67, "End Position", "2000"}},
+                  "Output 1",
+                  dataset};
+    QDir().mkpath(RecipeFolder());
+    const QString file = RecipeFolder() + "/" + model + ".json";
+    EXPECT_FALSE(SaveRecipeFile(file, recipe));
+    return file;
+  }
+
+  DatasetsWindow* window = nullptr;
+};
+
+TEST_F(DatasetWindowTest, SaveCompareAndRestoreOnTheStripsLink) {
+  ASSERT_TRUE(window->SaveFromDevice(Path("unit.json"))) << window->Status().toStdString();
+  const RegisterImage saved = bench->transmitter().Registers();
+  bench->transmitter().Edit([](RegisterImage& r) {
+    r.maxLevel = 300.0f;
+    r.unit = 0;
+    r.probeType = 1;
+  });
+  ASSERT_TRUE(window->CompareDeviceWith(Path("unit.json")));
+  EXPECT_EQ(TableColumn(1), (QStringList{"Max Level", "Unit", "Probe Type"}));
+  EXPECT_EQ(TableColumn(2), (QStringList{"300.00", "m", "Rod"}));
+  EXPECT_EQ(TableColumn(3), (QStringList{"200.00", "mm", "Cable"}));
+
+  // The differences first; nothing is written until "Write to device".
+  bench->transmitter().ClearWrites();
+  ASSERT_TRUE(window->PrepareRestore(Path("unit.json")));
+  EXPECT_EQ(window->differenceTable()->rowCount(), 3);
+  EXPECT_TRUE(window->writeButton()->isEnabled());
+  EXPECT_TRUE(bench->transmitter().Writes().empty());
+
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(bench->transmitter().Writes().size(), 1u);
+  EXPECT_EQ(bench->transmitter().Registers().maxLevel, saved.maxLevel);
+  EXPECT_EQ(bench->transmitter().Registers().probeType, saved.probeType);
+  EXPECT_EQ(window->differenceTable()->rowCount(), 0);
+  EXPECT_FALSE(window->writeButton()->isEnabled());
+  // The parameter page shows what the transmitter holds now.
+  EXPECT_EQ(FieldText(33), "200.00");
+  EXPECT_EQ(ChoiceText(6), "mm");
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+}
+
+TEST_F(DatasetWindowTest, ABadFileIsRefusedWithItsMessageAndNothingIsWritten) {
+  QFile file(Path("bad.json"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": "tavro-dataset", "version": 1,
+    "parameters": [{"register": 4247, "name": "Unit", "value": "km"}]})");
+  file.close();
+  bench->transmitter().ClearWrites();
+  EXPECT_FALSE(window->PrepareRestore(Path("bad.json")));
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("register 4247 \"Unit\": \"km\" is not an item"), std::string::npos)
+      << messages->messages[0];
+  EXPECT_FALSE(window->writeButton()->isEnabled());
+  EXPECT_FALSE(window->WritePending());
+  EXPECT_TRUE(bench->transmitter().Writes().empty());
+}
+
+TEST_F(DatasetWindowTest, ARecipeFillsTheChartPagesFields) {
+  const QString file = WriteRecipe("TDR6-CA");
+  window->RefreshRecipes();
+  ASSERT_EQ(window->recipeBox()->count(), 1);
+  EXPECT_EQ(window->recipeBox()->currentText(), "TDR6-CA");
+  Pick(17, 1);
+  SetFieldText(66, "9.9");
+  ASSERT_TRUE(window->ApplyRecipe(window->recipeBox()->currentData().toString()));
+  EXPECT_EQ(FieldText(54), "3000");
+  EXPECT_EQ(FieldText(56), "800");
+  EXPECT_EQ(FieldText(64), "1000");
+  EXPECT_EQ(FieldText(66), "5.000");
+  EXPECT_EQ(FieldText(67), "2000");
+  EXPECT_EQ(ChoiceText(17), "Output 1");
+  ASSERT_TRUE(recipeState().active);
+  EXPECT_EQ(recipeState().active->model, "TDR6-CA");
+  EXPECT_EQ(recipeState().activeFile, file);
+  // Choosing it writes nothing yet.
+  EXPECT_TRUE(bench->transmitter().Writes().empty());
+}
+
+TEST_F(DatasetWindowTest, TheOneButtonRunWritesTheRecipesParametersFirstAndRecordsThem) {
+  window->RefreshRecipes();
+  ASSERT_TRUE(window->ApplyRecipe(WriteRecipe("TDR6-CA")));
+  const RegisterImage before = bench->transmitter().Registers();
+  SetFieldText(59, "1");
+  ClickButton(11);
+  ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  const RegisterImage unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.language, 1);
+  EXPECT_EQ(unit.displayContext[0], 1);
+  EXPECT_EQ(unit.windowRange, 321);
+  const QString verdict = FieldText(69) == "PASS" ? "pass" : "fail";
+  EXPECT_EQ(Sql("SELECT kind, outcome, parent_id = (SELECT id FROM runs WHERE kind = 'one_button') FROM runs"
+                " ORDER BY rowid"),
+            (QStringList{"one_button|" + verdict + "|0", "dataset_write|pass|1", "distance_calibration|pass|1",
+                         "current_calibration|pass|1", "qc_verify|" + verdict + "|1"}));
+  EXPECT_EQ(Sql("SELECT f.value FROM run_fields f JOIN runs r ON r.id = f.run_id WHERE r.kind = 'one_button'"
+                " AND f.name = 'recipe'"),
+            QStringList{"TDR6-CA"});
+  EXPECT_EQ(Sql("SELECT m.name, CAST(m.previous AS INTEGER), CAST(m.value AS INTEGER), m.verdict FROM measurements m"
+                " JOIN runs r ON r.id = m.run_id WHERE r.kind = 'dataset_write' AND m.name IN ('register 4245',"
+                " 'register 4254', 'register 4290') ORDER BY m.seq"),
+            (QStringList{QString("register 4245|%1|1|pass").arg(before.language),
+                         QString("register 4254|%1|1|pass").arg(before.displayContext[0]),
+                         QString("register 4290|%1|321|pass").arg(before.windowRange)}));
+}
+
+TEST_F(DatasetWindowTest, ARecipeTheUnitDoesNotTakeEndsTheRunBeforeTheTableMoves) {
+  window->RefreshRecipes();
+  ASSERT_TRUE(window->ApplyRecipe(WriteRecipe("TDR6-CA")));
+  bench->SetFaults(sim::Device::kTransmitter, {.refusedWrites = {reg::language}});
+  SetFieldText(59, "1");
+  const size_t movesBefore = Moves().size();
+  ClickButton(11);
+  EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("recipe TDR6-CA: 寫入失敗"), std::string::npos) << messages->messages[0];
+  EXPECT_EQ(Moves().size(), movesBefore);
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"),
+            (QStringList{"one_button|error", "dataset_write|error"}));
+}
+
+}  // namespace
+}  // namespace tavro::test
