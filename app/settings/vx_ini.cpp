@@ -83,7 +83,7 @@ bool vx_ini::Load(QString* problem) const {
     if (problem != nullptr) *problem = QStringLiteral("too large (%1 bytes)").arg(file.size());
     return false;
   }
-  QByteArray bytes = file.read(kMostSettingsBytes + 1);
+  QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError || bytes.size() > kMostSettingsBytes) {
     if (problem != nullptr) *problem = QStringLiteral("cannot be read: ") + file.errorString();
     return false;
