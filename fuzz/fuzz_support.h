@@ -47,12 +47,15 @@ class Input {
 
 // A folder of this process's own, in memory where the system has such a
 // place (the file-reading targets write every input to a file), removed
-// when the process ends.
+// when the process ends normally; a crash leaves it, so scripts/fuzz names
+// a parent it removes (TAVRO_FUZZ_SCRATCH).
 inline const std::filesystem::path& ScratchFolder() {
   static const std::filesystem::path folder = [] {
     const std::filesystem::path shm("/dev/shm");
     std::error_code error;
-    const std::filesystem::path base = ::access(shm.c_str(), W_OK) == 0
+    const char* named = std::getenv("TAVRO_FUZZ_SCRATCH");
+    const std::filesystem::path base = named != nullptr && *named != '\0' ? std::filesystem::path(named)
+                                       : ::access(shm.c_str(), W_OK) == 0
                                            ? shm
                                            : std::filesystem::temp_directory_path(error);
     std::filesystem::path made = base / ("tavro-fuzz-" + std::to_string(::getpid()));
