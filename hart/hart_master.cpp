@@ -1,20 +1,12 @@
 #include "hart/hart_master.h"
 
-#include "hart/hart_frame_end.h"
-#include "link/fast_mode.h"
-#include "link/frame_end.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QString>
-#include <QThread>
-#include <cstdio>
-
 #include "hart/hart_codec.h"
 #include "hart/hart_commands.h"
+#include "hart/hart_frame_end.h"
 #include "hart/hart_reply_check.h"
+#include "link/fast_mode.h"
+#include "link/frame_end.h"
 #include "link/serial_port.h"
-#include "widgets/main_window_handles.h"
 
 namespace tavro {
 namespace {
@@ -34,24 +26,6 @@ const char* ResponseText(uint8_t code) {
 }
 
 }  // namespace
-
-HartPrinter WindowPrinter() {
-  return {[](const std::string& line) {
-            const QString text = QString::fromStdString(line);
-            QCoreApplication* app = QCoreApplication::instance();
-            // The log box is a widget: an exchange on another thread hands
-            // its lines over, in order, without waiting.
-            if (app != nullptr && QThread::currentThread() != app->thread()) {
-              QMetaObject::invokeMethod(app, [text] { LogLine(text); }, Qt::QueuedConnection);
-            } else {
-              LogLine(text);
-            }
-          },
-          [](const std::string& text) {
-            std::fputs(text.c_str(), stdout);
-            std::fflush(stdout);
-          }};
-}
 
 void HartMaster::Log(const std::string& line) const {
   if (printer.logLine) printer.logLine(line);

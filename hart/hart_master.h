@@ -28,10 +28,6 @@ struct HartPrinter {
   std::function<void(const std::string& line)> logLine;
   std::function<void(const std::string& text)> standardOutput;
 };
-// The log box of the running window (from another thread, handed over to
-// the user-interface thread) and stdout.
-HartPrinter WindowPrinter();
-
 class HartMaster {
  public:
   static constexpr size_t kFrameSize = 284;

@@ -1,6 +1,7 @@
 #include "hart/hart_state.h"
 
 #include "hart/hart_link.h"
+#include "hart/window_printer.h"
 
 namespace tavro {
 

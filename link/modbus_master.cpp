@@ -5,6 +5,7 @@
 #include "link/crc16.h"
 #include "link/fast_mode.h"
 #include "link/frame_end.h"
+#include "link/modbus_reply.h"
 
 namespace tavro {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr uint8_t kReadHolding = 0x03;
 constexpr uint8_t kWriteSingle = 0x06;
 constexpr uint8_t kWriteMultiple = 0x10;
-constexpr uint32_t kShortestReply = 5;  // address, function, one byte, CRC
 
 void PutBigEndian(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value >> 8);
@@ -34,11 +34,8 @@ uint16_t ModbusMaster::ReadRegisters(uint8_t slave, uint16_t firstRegister, uint
   PutBigEndian(&frame_[2], firstRegister);
   PutBigEndian(&frame_[4], count);
   PutCrc(frame_.data(), 6);
-  const uint16_t length = Transact(8, kReadHolding);
+  const uint16_t length = Transact(8, kReadHolding, count);
   if (length == 0) return 0;
-  // A reply of another size is not the answer to this request (a late one
-  // to an earlier read, or a peer that sends more): nothing of it is data.
-  if (length != size_t{count} * 2u || frame_[2] != length) return 0;
   // The register values arrive big-endian; callers get them in host order.
   SwapWordBytes(&frame_[3], length);
   return length;
@@ -82,7 +79,7 @@ uint16_t ModbusMaster::WriteRegisters(uint8_t slave, uint16_t firstRegister, uin
   return Transact(static_cast<uint32_t>(length + 2), kWriteMultiple);
 }
 
-uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function) {
+uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function, uint16_t registers) {
   replyLength_ = 0;
   const uint8_t slave = frame_[0];
   const bool fast = FastMode();
@@ -101,13 +98,9 @@ uint16_t ModbusMaster::Transact(uint32_t requestLength, uint8_t function) {
                             : FrameEnd();
   if (!Read(frame_.data(), static_cast<uint32_t>(frame_.size()), &received, end)) return 0;
   replyLength_ = received;
-  if (received < kShortestReply) return 0;
-  const uint16_t expected = static_cast<uint16_t>(frame_[received - 2] | (frame_[received - 1] << 8));
-  if (Crc16(frame_.data(), received - 2) != expected) return 0;
   // The request's address and function code were overwritten by the reply:
-  // compare with what was sent.
-  if (frame_[0] != slave || frame_[1] != function) return 0;
-  return static_cast<uint16_t>(received - kShortestReply);
+  // it is compared with what was sent.
+  return CheckModbusReply(frame_.data(), received, slave, function, registers);
 }
 
 }  // namespace tavro

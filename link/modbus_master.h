@@ -36,8 +36,9 @@ class ModbusMaster : public SerialPort {
 
  private:
   // Sends the first `requestLength` bytes of the frame and reads the reply
-  // into it; the reply size minus 5 when it is sound and answers `function`.
-  uint16_t Transact(uint32_t requestLength, uint8_t function);
+  // into it; the reply size minus 5 when it is sound and answers `function`
+  // (for a read, with the `registers` asked for: link/modbus_reply.h).
+  uint16_t Transact(uint32_t requestLength, uint8_t function, uint16_t registers = 0);
 
   std::array<uint8_t, 256> frame_{};
   uint32_t replyLength_ = 0;

@@ -70,13 +70,40 @@ vx_ini::~vx_ini() = default;
 
 bool vx_ini::FileExists() const { return QFileInfo(path_).isFile(); }
 
-bool vx_ini::Load() const {
+bool vx_ini::Load(QString* problem) const {
   ini_->ini.Reset();
   QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (problem != nullptr) *problem = QStringLiteral("cannot be read: ") + file.errorString();
+    return false;
+  }
+  // Every value reads the whole file: one far beyond any settings would
+  // stall the window at each.
+  if (file.size() > kMostSettingsBytes) {
+    if (problem != nullptr) *problem = QStringLiteral("too large (%1 bytes)").arg(file.size());
+    return false;
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError || bytes.size() > kMostSettingsBytes) {
+    if (problem != nullptr) *problem = QStringLiteral("cannot be read: ") + file.errorString();
+    return false;
+  }
+  // The INI library ends the text at a zero byte: a block of them (a disk
+  // that lost the file's tail or a middle) would hide every setting after
+  // it, and the next write would drop them. As line ends they separate.
+  if (bytes.contains('\0')) {
+    if (problem != nullptr) *problem = QStringLiteral("holds bytes that are not text");
+    bytes.replace('\0', '\n');
+  }
   return ini_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+}
+
+bool vx_ini::Readable(QString* problem) const {
+  problem->clear();
+  if (!QFileInfo::exists(path_)) return true;
+  const bool loaded = Load(problem);
+  if (!loaded && problem->isEmpty()) *problem = QStringLiteral("cannot be parsed");
+  return loaded;
 }
 
 QString vx_ini::Read(const QString& section, const QString& key,

@@ -41,8 +41,18 @@ class vx_ini {
   // Every key and value of a section, in file order.
   std::vector<std::pair<QString, QString>> ReadSection(const QString& section) const;
 
+  // False when the file is there but gives no settings: it cannot be read
+  // or is larger than kMostSettingsBytes (every value then reads as absent,
+  // and a write is refused so the file is kept). `problem` says why, and
+  // also when the file is read but damaged: it holds zero bytes (read as
+  // line ends, so no setting after them is hidden or dropped by a write).
+  // Empty when the file is absent or sound.
+  bool Readable(QString* problem) const;
+
+  static constexpr qint64 kMostSettingsBytes = 1 << 20;
+
  private:
-  bool Load() const;
+  bool Load(QString* problem = nullptr) const;
 
   QString path_;
   std::unique_ptr<IniDocument> ini_;  // the INI library's document

@@ -57,11 +57,16 @@ void SaveValues(vx_ini& settings) {
 }  // namespace
 
 void LoadWindowSettings(const vx_ini& settings) {
+  QString problem;
+  // A file that gives no settings leaves the window's own start values.
+  bool loaded = settings.Readable(&problem);
+  if (!problem.isEmpty()) LogLine(QStringLiteral("Settings file %1 %2").arg(settings.FileName(), problem));
   try {
-    LoadValues(settings);
+    if (loaded) LoadValues(settings);
   } catch (const std::exception&) {
-    ShowMessage("載入參數異常");
+    loaded = false;
   }
+  if (!loaded || !problem.isEmpty()) ShowMessage("載入參數異常");
   ApplyTableType();
 }
 

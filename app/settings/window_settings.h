@@ -19,7 +19,10 @@ inline constexpr char kLineSection[] = "LINE";
 inline constexpr char kFastModeKey[] = "FastMode";
 
 // Loads the window's values (stops at the first value that does not convert
-// and shows "載入參數異常"), then sets the travel limit from "Table Type".
+// and shows "載入參數異常"), then sets the travel limit from "Table Type". A
+// damaged file (vx_ini::Readable) shows the same message, once, and its
+// reason in the log; the values it still holds are loaded, and one that
+// gives none leaves the window's start values.
 void LoadWindowSettings(const vx_ini& settings);
 
 // Saves the window's values and "STATUS" = "CLOSE" (stops at the first

@@ -1,5 +1,7 @@
 // "Setting.ini" as the main window loads and saves it.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "app/settings/vx_ini.h"
@@ -175,6 +177,78 @@ TEST_F(WindowSettingsTest, ReadOnlyFileShowsSaveErrorAndKeepsTheFile) {
   EXPECT_EQ(messages->messages, std::vector<std::string>{"儲存參數異常"});
   EXPECT_EQ(exeDir->ReadSettings(), original);
   QFile::setPermissions(exeDir->settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// "Setting.ini" damaged on the disk: cut short, overwritten in part with
+// zero and binary bytes, grown beyond any settings, or a folder in its
+// place. The window starts with what it can read, says so when it can tell
+// the file is damaged, and keeps every setting the file still holds.
+TEST_F(WindowSettingsTest, ADamagedSettingsFileIsSaidAndLosesNothing) {
+  const QByteArray head = "[TAVRO]\nMotor Offset=300\n";
+  const QByteArray ports = "[PORTS]\nCOM7=/dev/ttyUSB7\n";
+  QByteArray binary = head + QByteArray(4096, '\0') + "id=7\n";
+  for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 151) & 0xFF);
+  binary += "\n" + ports;
+  QByteArray enormous = head + ports;
+  while (enormous.size() <= vx_ini::kMostSettingsBytes) enormous += "; " + QByteArray(78, 'x') + "\n";
+  const struct {
+    const char* what;
+    QByteArray bytes;  // empty: a folder named "Setting.ini"
+    std::vector<std::string> messages;
+    const char* logged;       // the log's reason, or null
+    const char* motorOffset;  // field 53 after the start
+    bool keptWhole;           // the save at the end leaves the file byte for byte
+  } cases[] = {
+      {"cut in a line", head + "id=7\nport=CO", {}, nullptr, "300", false},
+      {"cut in a section's name", head + ports + "[LI", {}, nullptr, "300", false},
+      {"zero and binary bytes", binary, {"載入參數異常"}, "holds bytes that are not text", "300", false},
+      {"beyond any settings", enormous, {"載入參數異常", "儲存參數異常"}, "too large", "225", true},
+      {"a folder in its place", {}, {"儲存參數異常"}, nullptr, "225", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages->messages.clear();
+    QFile::remove(exeDir->settingsPath());
+    QDir(exeDir->settingsPath()).removeRecursively();
+    if (c.bytes.isEmpty()) {
+      ASSERT_TRUE(QDir().mkpath(exeDir->settingsPath()));
+    } else {
+      QFile file(exeDir->settingsPath());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+    }
+
+    Build();
+    EXPECT_EQ(Field(53).text(), QString::fromUtf8(c.motorOffset));
+    const QString log = mainWindow().log_box->lines().join('\n');
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+      EXPECT_TRUE(log.contains(exeDir->settingsPath())) << log.toStdString();
+    }
+    // The program goes on: a field takes a new value and the window closes.
+    Field(60).setText(QStringLiteral("1234"));
+    Destroy();
+    EXPECT_EQ(messages->messages, c.messages);
+
+    if (c.bytes.isEmpty()) {
+      EXPECT_TRUE(QFileInfo(exeDir->settingsPath()).isDir());
+      continue;
+    }
+    QFile file(exeDir->settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    if (c.keptWhole) {
+      EXPECT_TRUE(after == c.bytes);
+      continue;
+    }
+    // Saved: the new value, and whatever the file held that the window does
+    // not write.
+    EXPECT_EQ(Stored(QStringLiteral("TAVRO"), QStringLiteral("Distance")), QStringLiteral("1234"));
+    if (c.bytes.contains(ports)) {
+      EXPECT_EQ(Stored(QStringLiteral("PORTS"), QStringLiteral("COM7")), QStringLiteral("/dev/ttyUSB7"));
+    }
+  }
+  QDir(exeDir->settingsPath()).removeRecursively();
 }
 
 // A build that stopped before it read the settings has not every control

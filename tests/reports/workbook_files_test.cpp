@@ -145,7 +145,10 @@ TEST(MonitorJournal, ATornLastColumnIsCutOff) {
     journal.Append(Column("second", 3, 4, std::vector<int16_t>(600, 6)));
   }
   const auto size = std::filesystem::file_size(path);
-  for (const uintmax_t cut : {uintmax_t{1}, uintmax_t{4}, uintmax_t{700}}) {
+  // The second record is 1228 bytes, its header (magic, stamp, the display
+  // values, the count) 24: cut in its checksum, its samples, its stamp and
+  // its magic.
+  for (const uintmax_t cut : {uintmax_t{1}, uintmax_t{4}, uintmax_t{700}, uintmax_t{1218}, uintmax_t{1225}}) {
     std::filesystem::copy_file(path, path + ".torn", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file(path + ".torn", size - cut);
     {
