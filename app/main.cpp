@@ -29,6 +29,8 @@
 #include "records/store/local_store.h"
 #include <QTextStream>
 
+#include "build_id.h"
+
 namespace {
 
 int Run(QApplication& app, const tavro::CommandLine& options) {
@@ -104,10 +106,14 @@ int main(int argc, char** argv) {
     return tavro::RunRecordsCommand(QCoreApplication::arguments().mid(2),
                                     tavro::exe_dir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
   }
-  // --help needs no display.
+  // --help and --version need no display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(qPrintable(tavro::CommandLineHelp()), stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(qPrintable(tavro::VersionText(QStringLiteral(TAVRO_BUILD_ID))), stdout);
       return 0;
     }
   }
