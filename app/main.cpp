@@ -12,9 +12,11 @@
 #include "app/shell/command_line.h"
 #include "app/shell/desktop.h"
 #include "app/shell/shell_state.h"
-#include "widgets/skin.h"
+#include "widgets/file_places.h"
+#include "widgets/main_window_handles.h"
 #include "app/shell/quit_signals.h"
 #include "app/shell/simulated_bench_seam.h"
+#include "app/shell/start_notes.h"
 #include "app/shell/startup.h"
 #include "app/shell/tform2.h"
 #include "link/fast_mode.h"
@@ -40,12 +42,19 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
 
   // Ports: the settings file names hardware, the simulated bench takes
   // COM1-COM3, the command line has the last word.
-  const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  const vx_ini settings(SettingsFilePath(), SettingsDefaultsFilePath());
+  StartFacts facts;
+  facts.places = filePlaces();
+  facts.settingsFile = settings.FileName();
+  facts.firstStart = !settings.FileExists();
+  facts.hardwareNamed = !settings.ReadSection(QString::fromLatin1(kPortsSection)).empty() || !options.ports.empty();
+  facts.simulatedBench = options.simulatedBench;
   LoadPortNames(settings);
   SetFastMode(options.fastMode || FastModeSetting(settings));
-  // Runs are recorded beside the settings from the start; the database is
-  // opened by the records' own thread.
-  RecordsOptions records = RecordsOptionsFromSettings(settings, exe_dir());
+  // Runs are recorded from the start, in the data folder (beside the
+  // settings in a writable program folder); the database is opened by the
+  // records' own thread.
+  RecordsOptions records = RecordsOptionsFromSettings(settings, dataDir());
   OpenRecords(records);
   std::unique_ptr<RunningBench> bench;
   if (options.simulatedBench) {
@@ -57,6 +66,10 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   auto form1 = std::make_unique<TForm1>();
   CenterOnDesktop(form1.get());
   RunGuarded([&] { form1->FormCreate(); });
+  for (const QString& note : StartNotes(facts)) {
+    LogLine(note);
+    std::fprintf(stderr, "tavro: %s\n", qPrintable(note));
+  }
   // A monitor log cut off by a crash or a power loss becomes its workbook.
   RunGuarded([] { RecoverMonitorJournal(); });
 
@@ -104,7 +117,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     return tavro::RunRecordsCommand(QCoreApplication::arguments().mid(2),
-                                    tavro::exe_dir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
+                                    tavro::dataDir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
   }
   // --help and --version need no display.
   for (int i = 1; i < argc; ++i) {

@@ -22,6 +22,7 @@
 #include "app/shell/shell_state.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
+#include "widgets/file_places.h"
 #include "widgets/skin.h"
 #include "link/fast_mode.h"
 #include "link/shutdown.h"
@@ -102,7 +103,7 @@ TForm1::~TForm1() {
 RecordsWindow* TForm1::OpenRecordsWindow() {
   if (!recordsWindow_) {
     QString path = RecordsDatabasePath();
-    if (path.isEmpty()) path = exe_dir() + QString::fromLatin1(kRecordsFileName);
+    if (path.isEmpty()) path = dataDir() + QString::fromLatin1(kRecordsFileName);
     recordsWindow_ = std::make_unique<RecordsWindow>(path);
   } else {
     recordsWindow_->Find();
@@ -235,7 +236,7 @@ void TForm1::FormCreate() {
   BuildCommandButtons(build, handlers);
   BuildLogBox(build);
 
-  build.settings = std::make_unique<vx_ini>(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  build.settings = std::make_unique<vx_ini>(SettingsFilePath(), SettingsDefaultsFilePath());
   if (build.settings->FileExists()) LoadWindowSettings(*build.settings);
 
   SetStartValues(build);

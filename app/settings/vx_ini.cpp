@@ -63,25 +63,44 @@ QString WithIniExtension(const QString& path) {
   return stem + QStringLiteral(".ini");
 }
 
-vx_ini::vx_ini(const QString& path)
-    : path_(WithIniExtension(path)), ini_(std::make_unique<IniDocument>()) {}
+vx_ini::vx_ini(const QString& path) : vx_ini(path, QString()) {}
+
+vx_ini::vx_ini(const QString& path, const QString& defaultsPath)
+    : path_(WithIniExtension(path)),
+      defaultsPath_(defaultsPath.isEmpty() ? QString() : WithIniExtension(defaultsPath)),
+      ini_(std::make_unique<IniDocument>()) {
+  if (QFileInfo(defaultsPath_).absoluteFilePath() == QFileInfo(path_).absoluteFilePath()) defaultsPath_.clear();
+}
 
 vx_ini::~vx_ini() = default;
 
-bool vx_ini::FileExists() const { return QFileInfo(path_).isFile(); }
+bool vx_ini::FileExists() const {
+  return QFileInfo(path_).isFile() || (!defaultsPath_.isEmpty() && QFileInfo(defaultsPath_).isFile());
+}
 
-bool vx_ini::Load() const {
-  ini_->ini.Reset();
-  QFile file(path_);
+namespace {
+
+// Adds the file's values to the document, over those it holds.
+bool LoadInto(CSimpleIniA& ini, const QString& path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  return ini_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+  return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+}
+
+}  // namespace
+
+bool vx_ini::Load(bool withDefaults) const {
+  ini_->ini.Reset();
+  bool loaded = false;
+  if (withDefaults && !defaultsPath_.isEmpty()) loaded = LoadInto(ini_->ini, defaultsPath_);
+  return LoadInto(ini_->ini, path_) || loaded;
 }
 
 QString vx_ini::Read(const QString& section, const QString& key,
                      const QString& defaultValue) const {
-  if (!Load()) return defaultValue;
+  if (!Load(true)) return defaultValue;
   const std::string sectionName = section.toStdString();
   const std::string keyName = KeyOnDisk(key);
   const char* value = ini_->ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
@@ -90,7 +109,7 @@ QString vx_ini::Read(const QString& section, const QString& key,
 
 std::vector<std::pair<QString, QString>> vx_ini::ReadSection(const QString& section) const {
   std::vector<std::pair<QString, QString>> entries;
-  if (!Load()) return entries;
+  if (!Load(true)) return entries;
   const std::string sectionName = section.toStdString();
   CSimpleIniA::TNamesDepend keys;
   if (!ini_->ini.GetAllKeys(sectionName.c_str(), keys)) return entries;
@@ -112,7 +131,7 @@ void vx_ini::Write(const QString& section, const QString& key, const QString& va
   }
   // An existing file that cannot be read must not be replaced by a file
   // holding only this one value.
-  if (!Load() && exists) ThrowWriteError(path_, QStringLiteral("the file cannot be read"));
+  if (!Load(false) && exists) ThrowWriteError(path_, QStringLiteral("the file cannot be read"));
 
   const std::string sectionName = section.toStdString();
   const std::string keyName = KeyOnDisk(key);

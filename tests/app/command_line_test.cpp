@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "app/shell/command_line.h"
+#include "app/shell/start_notes.h"
 #include "records/recorder/station.h"
 
 namespace tavro::test {
@@ -107,6 +108,34 @@ TEST(CommandLine, VersionAndHelpPrintAndEnd) {
   ASSERT_TRUE(process.waitForFinished(10000));
   EXPECT_EQ(process.exitCode(), 2);
   EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("tavro: unknown option \"--bogus\""));
+}
+
+// What the log says at start: where the files go when not beside the
+// program, and the simulated bench on a first start without hardware.
+TEST(StartNotes, WhereFilesGoAndHowToStartWithoutHardware) {
+  const FilePlaces beside{"/opt/tavro/", "/opt/tavro/", true};
+  const FilePlaces installed{"/home/op/.config/tavro/", "/home/op/.local/share/tavro/", false};
+  const struct {
+    const char* what;
+    FilePlaces places;
+    bool firstStart, hardwareNamed, simulatedBench;
+    bool saysWhere, saysSimulated;
+  } cases[] = {
+      {"build folder, later start", beside, false, false, false, false, false},
+      {"build folder, first start", beside, true, false, false, false, true},
+      {"first start with ports named", beside, true, true, false, false, false},
+      {"first start on the simulated bench", beside, true, false, true, false, false},
+      {"installed, later start", installed, false, false, false, true, false},
+      {"installed, first start", installed, true, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    const QString settings = c.places.settings + "Setting.ini";
+    const QString notes = StartNotes({c.places, settings, c.firstStart, c.hardwareNamed, c.simulatedBench}).join('\n');
+    EXPECT_EQ(notes.contains("Settings are kept in " + settings), c.saysWhere) << c.what;
+    EXPECT_EQ(notes.contains("saved under " + c.places.data), c.saysWhere) << c.what;
+    EXPECT_EQ(notes.contains("tavro --simulated-bench"), c.saysSimulated) << c.what;
+    EXPECT_EQ(notes.contains("[PORTS] section of " + settings), c.saysSimulated) << c.what;
+  }
 }
 
 }  // namespace
