@@ -66,10 +66,6 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   auto form1 = std::make_unique<TForm1>();
   CenterOnDesktop(form1.get());
   RunGuarded([&] { form1->FormCreate(); });
-  for (const QString& note : StartNotes(facts)) {
-    LogLine(note);
-    std::fprintf(stderr, "tavro: %s\n", qPrintable(note));
-  }
   // A monitor log cut off by a crash or a power loss becomes its workbook.
   RunGuarded([] { RecoverMonitorJournal(); });
 
@@ -89,6 +85,11 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
     form1->SetAccessDialog(form3.get());
   }
   CloseOnQuitSignals([window = form1.get()] { QuitProgram(*window); });
+  // Once the program is up (a quit signal now ends it in order).
+  for (const QString& note : StartNotes(facts)) {
+    LogLine(note);
+    std::fprintf(stderr, "tavro: %s\n", qPrintable(note));
+  }
   // A database that cannot be written (damaged, locked, a folder without
   // the right to write) is said once; the runs stay queued meanwhile.
   QTimer::singleShot(3000, form1.get(), [] {
