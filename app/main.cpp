@@ -12,9 +12,11 @@
 #include "app/shell/command_line.h"
 #include "app/shell/desktop.h"
 #include "app/shell/shell_state.h"
-#include "widgets/skin.h"
+#include "widgets/file_places.h"
+#include "widgets/main_window_handles.h"
 #include "app/shell/quit_signals.h"
 #include "app/shell/simulated_bench_seam.h"
+#include "app/shell/start_notes.h"
 #include "app/shell/startup.h"
 #include "app/shell/tform2.h"
 #include "link/fast_mode.h"
@@ -30,6 +32,8 @@
 #include "records/store/local_store.h"
 #include <QTextStream>
 
+#include "build_id.h"
+
 namespace {
 
 int Run(QApplication& app, const tavro::CommandLine& options) {
@@ -39,12 +43,19 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
 
   // Ports: the settings file names hardware, the simulated bench takes
   // COM1-COM3, the command line has the last word.
-  const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  const vx_ini settings(SettingsFilePath(), SettingsDefaultsFilePath());
+  StartFacts facts;
+  facts.places = filePlaces();
+  facts.settingsFile = settings.FileName();
+  facts.firstStart = !settings.FileExists();
+  facts.hardwareNamed = !settings.ReadSection(QString::fromLatin1(kPortsSection)).empty() || !options.ports.empty();
+  facts.simulatedBench = options.simulatedBench;
   LoadPortNames(settings);
   SetFastMode(options.fastMode || FastModeSetting(settings));
-  // Runs are recorded beside the settings from the start; the database is
-  // opened by the records' own thread.
-  RecordsOptions records = RecordsOptionsFromSettings(settings, exe_dir());
+  // Runs are recorded from the start, in the data folder (beside the
+  // settings in a writable program folder); the database is opened by the
+  // records' own thread.
+  RecordsOptions records = RecordsOptionsFromSettings(settings, dataDir());
   OpenRecords(records);
   std::unique_ptr<RunningBench> bench;
   if (options.simulatedBench) {
@@ -75,6 +86,11 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
     form1->SetAccessDialog(form3.get());
   }
   CloseOnQuitSignals([window = form1.get()] { QuitProgram(*window); });
+  // Once the program is up (a quit signal now ends it in order).
+  for (const QString& note : StartNotes(facts)) {
+    LogLine(note);
+    std::fprintf(stderr, "tavro: %s\n", qPrintable(note));
+  }
   // A database that cannot be written (damaged, locked, a folder without
   // the right to write) is said once; the runs stay queued meanwhile.
   QTimer::singleShot(3000, form1.get(), [] {
@@ -103,19 +119,24 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     return tavro::RunRecordsCommand(QCoreApplication::arguments().mid(2),
-                                    tavro::exe_dir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
+                                    tavro::dataDir() + QString::fromLatin1(tavro::kRecordsFileName), out, err);
   }
   // So are the datasets' verbs, for service scripts.
   if (argc > 1 && std::strcmp(argv[1], "dataset") == 0) {
     QCoreApplication core(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return tavro::RunDatasetCommand(QCoreApplication::arguments().mid(2), tavro::exe_dir(), out, err);
+    return tavro::RunDatasetCommand(QCoreApplication::arguments().mid(2), tavro::settingsDir(), out, err,
+                                    tavro::dataDir());
   }
-  // --help needs no display.
+  // --help and --version need no display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(qPrintable(tavro::CommandLineHelp()), stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(qPrintable(tavro::VersionText(QStringLiteral(TAVRO_BUILD_ID))), stdout);
       return 0;
     }
   }

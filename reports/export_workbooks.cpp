@@ -14,7 +14,7 @@
 #include "reports/reports_state.h"
 #include "reports/xlsx_workbook.h"
 #include "widgets/main_window_handles.h"
-#include "widgets/skin.h"
+#include "widgets/file_places.h"
 
 namespace tavro {
 namespace {
@@ -24,7 +24,7 @@ constexpr int kFileCheckPauseMs = 1000;
 // Instances of the tool sharing the folder, each logging at once.
 constexpr int kJournalNames = 16;
 
-QString ExportFolder() { return exe_dir() + kExportFolder; }
+QString ExportFolder() { return dataDir() + kExportFolder; }
 
 QString JournalPath(int n) {
   return n == 1 ? MonitorJournalPath() : ExportFolder() + QStringLiteral("/MONITOR_journal-%1.tvj").arg(n);
@@ -128,7 +128,7 @@ void OpenExportWorkbook(ExportKind kind) {
 void SaveExportWorkbook(const QString& prefix) {
   ReportsState& state = reportsState();
   const ExportKind kind = prefix == kMonitorLogPrefix ? ExportKind::kMonitorLog : ExportKind::kEchoData;
-  const QString base = ExportBase(exe_dir(), prefix, state.Now());
+  const QString base = ExportBase(dataDir(), prefix, state.Now());
   if (!ExportWorkbookOpen(kind)) return;
   if (!QDir().mkpath(ExportFolder())) {
     ShowMessage("建立資料夾錯誤");
@@ -170,7 +170,7 @@ void RecoverMonitorJournal() {
       // One that was taking columns becomes a workbook of now; a day's
       // journal whose save did not end, the workbook it was to be.
       const std::string base = name.startsWith(QStringLiteral("MONITOR_journal"))
-                                   ? journal->MoveAside(ExportBase(exe_dir(), kMonitorLogPrefix, state.Now()).toStdString())
+                                   ? journal->MoveAside(ExportBase(dataDir(), kMonitorLogPrefix, state.Now()).toStdString())
                                    : path.substr(0, path.size() - std::string(".tvj").size());
       Saves().Save(std::move(journal), base + ".xlsx", true);
     } catch (const JournalHeld&) {

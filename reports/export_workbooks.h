@@ -22,7 +22,7 @@ QString MonitorJournalPath();
 void OpenExportWorkbook(ExportKind kind);
 bool ExportWorkbookOpen(ExportKind kind);
 
-// Saves the open workbook of the prefix's kind as exe_dir + "TDR_AdcData/"
+// Saves the open workbook of the prefix's kind as dataDir() + "TDR_AdcData/"
 // + prefix + stamp + ".xlsx" (the folder made when missing: "建立資料夾錯誤"
 // when it cannot be). The echo data export is saved here and ended
 // ("關閉EXECL錯誤" when the save fails; the workbook stays open, nothing of

@@ -23,7 +23,7 @@
 #include "link/shutdown.h"
 #include "reports/office_scratch.h"
 #include "link/wait.h"
-#include "widgets/skin.h"
+#include "widgets/file_places.h"
 
 namespace tavro {
 namespace {
@@ -95,7 +95,7 @@ OfficeWorkbook::OfficeWorkbook(const QString& templatePath, const OfficeDeadline
   const QFileInfo templateFile(templatePath);
   if (!templateFile.isFile()) Throw(what + ": the file does not exist");
   if (!scratch_.isValid()) Throw(what + ": no scratch folder: " + scratch_.errorString());
-  const QString script = exe_dir() + kBridgeScript;
+  const QString script = resourceDir() + kBridgeScript;
   if (!QFileInfo(script).isFile()) Throw(what + ": the office bridge " + script + " is missing");
   const QString python = qEnvironmentVariableIsSet("TAVRO_PYTHON")
                              ? qEnvironmentVariable("TAVRO_PYTHON")

@@ -1,9 +1,9 @@
 #pragma once
 // The .xls report workbook: a template filled and saved in Excel 97 format by
 // LibreOffice, headless. A bridge process (office_bridge.py beside the
-// executable, run by /usr/bin/python3 or $TAVRO_PYTHON, which must have the
-// Debian `uno` module) starts its own office per workbook, so workbooks open
-// at the same time never share one.
+// executable or in the installed share folder, run by /usr/bin/python3 or
+// $TAVRO_PYTHON, which must have the Debian `uno` module) starts its own
+// office per workbook, so workbooks open at the same time never share one.
 //
 // Every wait for the bridge keeps the window alive (PumpEvents every ~10 ms)
 // and gives up when the program is ending. The bridge and its office die with

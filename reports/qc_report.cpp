@@ -19,7 +19,7 @@
 #include "reports/reports_state.h"
 #include "reports/xlsx_workbook.h"
 #include "widgets/main_window_handles.h"
-#include "widgets/skin.h"
+#include "widgets/file_places.h"
 #include "widgets/window_controls.h"
 
 namespace tavro {
@@ -79,8 +79,8 @@ std::unique_ptr<Workbook> OpenTemplate(const std::string& path) {
   return state.openTemplate ? state.openTemplate(path) : OpenOfficeTemplate(path);
 }
 
-// The cells as an .xlsx beside `path`, else beside the program, else in
-// the user's data folder: folders that outlive a restart, where the
+// The cells as an .xlsx beside `path`, else in the program's data folder
+// (beside the program where it may write there), else in Qt's data folder: folders that outlive a restart, where the
 // operator finds the reports. The path written, empty when nothing could
 // be written.
 QString SaveFallback(const QString& path) {
@@ -99,7 +99,7 @@ QString SaveFallback(const QString& path) {
   const QFileInfo intended(path);
   const QString name = intended.completeBaseName() + QStringLiteral(".xlsx");
   const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  for (const QString& folder : {intended.absolutePath(), exe_dir(), dataFolder}) {
+  for (const QString& folder : {intended.absolutePath(), dataDir(), dataFolder}) {
     if (folder.isEmpty() || !QDir().mkpath(folder)) continue;
     const QString target = QDir(folder).filePath(name);
     try {
@@ -132,7 +132,7 @@ bool OpenReportTemplate(int points) {
   state.qcReportLost.clear();
   state.qcSheet = 1;
   state.qcRunId = CurrentRunId();
-  const QString path = exe_dir() + kReportTemplate;
+  const QString path = resourceDir() + kReportTemplate;
   if (!QFileInfo::exists(path)) {
     LogLine(QStringLiteral("Report template not found: ") + path);
     ShowMessage("Excel open Fail!!");
@@ -200,7 +200,7 @@ void WriteParameterSheet() {
   }
 }
 
-void SaveReport() { SaveReportAs(ReportPath(exe_dir(), FieldText(kWorkOrderField), reportsState().Now())); }
+void SaveReport() { SaveReportAs(ReportPath(dataDir(), FieldText(kWorkOrderField), reportsState().Now())); }
 
 bool RewriteQcReport(const QString& runId) {
   const std::optional<RunRecord> run = LoadRun(runId);
@@ -229,7 +229,7 @@ bool RewriteQcReport(const QString& runId) {
     SetReportCell(cell.row, cell.column, cell.value);
   }
   QDateTime stamp = run->endedAt.isValid() ? run->endedAt : run->startedAt;
-  SaveReportAs(ReportPath(exe_dir(), run->Field(FieldKey(kWorkOrderField)), stamp.toLocalTime()));
+  SaveReportAs(ReportPath(dataDir(), run->Field(FieldKey(kWorkOrderField)), stamp.toLocalTime()));
   return true;
 }
 

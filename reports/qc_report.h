@@ -34,7 +34,7 @@ void WriteParameterSheet();
 // second report of the same work order in the same second gets " (2)"). A
 // save that fails, or an engine lost during the test, shows "關閉EXECL錯誤"
 // once and writes the report's cells to an .xlsx beside the reports
-// instead (else beside the program, else in the user's data folder; never
+// instead (else in the program's data folder, else in Qt's data folder; never
 // a folder cleared at boot), and the log says which file holds them.
 void SaveReport();
 void SaveReportAs(const QString& path);

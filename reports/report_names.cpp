@@ -30,13 +30,13 @@ QString SafeFileNamePart(const QString& text) {
   return safe;
 }
 
-QString ReportPath(const QString& exeDir, const QString& workOrder, const QDateTime& when) {
-  return exeDir + kReportFolder + '/' + SafeFileNamePart(workOrder) + '-' + TimeStamp(when) +
+QString ReportPath(const QString& folder, const QString& workOrder, const QDateTime& when) {
+  return folder + kReportFolder + '/' + SafeFileNamePart(workOrder) + '-' + TimeStamp(when) +
          QStringLiteral(".xls");
 }
 
-QString ExportBase(const QString& exeDir, const QString& prefix, const QDateTime& when) {
-  return exeDir + kExportFolder + '/' + prefix + TimeStamp(when);
+QString ExportBase(const QString& folder, const QString& prefix, const QDateTime& when) {
+  return folder + kExportFolder + '/' + prefix + TimeStamp(when);
 }
 
 }  // namespace tavro

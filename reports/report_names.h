@@ -25,10 +25,10 @@ QString DayText(const QDateTime& when);
 // cut to a length every file system takes. Empty stays empty.
 QString SafeFileNamePart(const QString& text);
 
-// exeDir + "VERIFY_EXCEL/" + work order + "-" + stamp + ".xls".
-QString ReportPath(const QString& exeDir, const QString& workOrder, const QDateTime& when);
+// folder + "VERIFY_EXCEL/" + work order + "-" + stamp + ".xls".
+QString ReportPath(const QString& folder, const QString& workOrder, const QDateTime& when);
 
-// exeDir + "TDR_AdcData/" + prefix + stamp, without extension.
-QString ExportBase(const QString& exeDir, const QString& prefix, const QDateTime& when);
+// folder + "TDR_AdcData/" + prefix + stamp, without extension.
+QString ExportBase(const QString& folder, const QString& prefix, const QDateTime& when);
 
 }  // namespace tavro

@@ -1,5 +1,7 @@
 #include "widgets/skin.h"
 
+#include "widgets/file_places.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
@@ -79,7 +81,7 @@ void SetExeDir(const QString& dir) { ExeDirStorage() = WithTrailingSlash(dir); }
 QPixmap LoadSkinBitmap(const QString& relativeName) {
   QString name = relativeName;
   name.replace('\\', '/');
-  const QString path = exe_dir() + name;
+  const QString path = resourceDir() + name;
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
     Cache().remove(path);

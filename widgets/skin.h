@@ -1,6 +1,7 @@
 #pragma once
-// Skin bitmaps. All are read under the executable's folder, so the tool works
-// whatever the current folder. Yellow (255, 255, 0) pixels are see-through.
+// Skin bitmaps. All are read under the executable's folder (or the installed
+// share folder, widgets/file_places.h), so the tool works whatever the
+// current folder. Yellow (255, 255, 0) pixels are see-through.
 #include <QPixmap>
 #include <QString>
 #include <stdexcept>
@@ -18,7 +19,7 @@ class EFOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads exe_dir() + relativeName (for example "style/arrow.bmp"), yellow made
+// Loads resourceDir() + relativeName (for example "style/arrow.bmp"), yellow made
 // transparent. Throws EFOpenError with the toolkit's text when unreadable.
 QPixmap LoadSkinBitmap(const QString& relativeName);
 

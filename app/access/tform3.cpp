@@ -88,7 +88,7 @@ void TForm3::password() {
 void TForm3::password_keyPress() { CheckCodeAndClose(); }
 
 void TForm3::CheckCodeAndClose() {
-  const vx_ini settings(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  const vx_ini settings(SettingsFilePath(), SettingsDefaultsFilePath());
   if (IsAccessCodeAccepted(code_field->text(), InternetStatus(settings))) {
     shellState().engineering_mode = true;
     // A rebuild that fails (a skin bitmap missing) shows its error; the

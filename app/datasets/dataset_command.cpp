@@ -161,7 +161,8 @@ int Diff(const Parsed& parsed, QTextStream& out, QTextStream& err) {
   return differences.empty() ? 0 : 1;
 }
 
-int Restore(const Parsed& parsed, const QString& folder, QTextStream& out, QTextStream& err) {
+int Restore(const Parsed& parsed, const QString& folder, const QString& recordsFolder, QTextStream& out,
+            QTextStream& err) {
   const DatasetLoad file = LoadDatasetFile(parsed.files.front());
   if (!file.dataset) {
     err << "dataset: " << file.error << " (nothing was written)\n";
@@ -188,7 +189,7 @@ int Restore(const Parsed& parsed, const QString& folder, QTextStream& out, QText
 
   // The write is a run in the bench's records, as the window's writes are.
   const vx_ini settings(folder + QString::fromLatin1(kSettingsFileName));
-  OpenRecords(RecordsOptionsFromSettings(settings, folder));
+  OpenRecords(RecordsOptionsFromSettings(settings, recordsFolder));
   RestoreRequest request;
   request.dataset = &*file.dataset;
   request.source = parsed.files.front();
@@ -215,7 +216,8 @@ QString DatasetCommandHelp() {
       "1 failed or differences found, 2 arguments, files or device that cannot be read.\n");
 }
 
-int RunDatasetCommand(const QStringList& arguments, const QString& folder, QTextStream& out, QTextStream& err) {
+int RunDatasetCommand(const QStringList& arguments, const QString& folder, QTextStream& out, QTextStream& err,
+                      const QString& recordsFolder) {
   if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
     out << DatasetCommandHelp();
     return 0;
@@ -230,7 +232,7 @@ int RunDatasetCommand(const QStringList& arguments, const QString& folder, QText
   LoadPortNames(vx_ini(folder + QString::fromLatin1(kSettingsFileName)));
   if (parsed->verb == "save") return Save(*parsed, out, err);
   if (parsed->verb == "diff") return Diff(*parsed, out, err);
-  return Restore(*parsed, folder, out, err);
+  return Restore(*parsed, folder, recordsFolder.isEmpty() ? folder : recordsFolder, out, err);
 }
 
 }  // namespace tavro

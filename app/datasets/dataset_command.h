@@ -15,7 +15,10 @@ namespace tavro {
 // `arguments` after "dataset"; `folder` holds "Setting.ini" and the records.
 // Exit status: 0 done (diff: no differences), 1 failed (diff: differences
 // found), 2 arguments not understood or a file or device that cannot be read.
-int RunDatasetCommand(const QStringList& arguments, const QString& folder, QTextStream& out, QTextStream& err);
+// `folder` holds the settings; the records go to `recordsFolder` (the
+// settings' folder when empty).
+int RunDatasetCommand(const QStringList& arguments, const QString& folder, QTextStream& out, QTextStream& err,
+                      const QString& recordsFolder = {});
 
 QString DatasetCommandHelp();
 

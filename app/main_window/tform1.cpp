@@ -24,6 +24,7 @@
 #include "datasets/model/recipe.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
+#include "widgets/file_places.h"
 #include "widgets/skin.h"
 #include "link/fast_mode.h"
 #include "link/shutdown.h"
@@ -107,7 +108,7 @@ TForm1::~TForm1() {
 RecordsWindow* TForm1::OpenRecordsWindow() {
   if (!recordsWindow_) {
     QString path = RecordsDatabasePath();
-    if (path.isEmpty()) path = exe_dir() + QString::fromLatin1(kRecordsFileName);
+    if (path.isEmpty()) path = dataDir() + QString::fromLatin1(kRecordsFileName);
     recordsWindow_ = std::make_unique<RecordsWindow>(path);
   } else {
     recordsWindow_->Find();
@@ -120,7 +121,7 @@ RecordsWindow* TForm1::OpenRecordsWindow() {
 
 DatasetsWindow* TForm1::OpenDatasetsWindow() {
   if (!datasetsWindow_) {
-    datasetsWindow_ = std::make_unique<DatasetsWindow>(exe_dir() + QString::fromLatin1(kRecipeFolderName));
+    datasetsWindow_ = std::make_unique<DatasetsWindow>(settingsDir() + QString::fromLatin1(kRecipeFolderName));
   } else {
     datasetsWindow_->RefreshRecipes();
   }
@@ -252,7 +253,7 @@ void TForm1::FormCreate() {
   BuildCommandButtons(build, handlers);
   BuildLogBox(build);
 
-  build.settings = std::make_unique<vx_ini>(exe_dir() + QString::fromLatin1(kSettingsFileName));
+  build.settings = std::make_unique<vx_ini>(SettingsFilePath(), SettingsDefaultsFilePath());
   if (build.settings->FileExists()) LoadWindowSettings(*build.settings);
 
   SetStartValues(build);

@@ -63,28 +63,40 @@ QString WithIniExtension(const QString& path) {
   return stem + QStringLiteral(".ini");
 }
 
-vx_ini::vx_ini(const QString& path)
-    : path_(WithIniExtension(path)), ini_(std::make_unique<IniDocument>()) {}
+vx_ini::vx_ini(const QString& path) : vx_ini(path, QString()) {}
+
+vx_ini::vx_ini(const QString& path, const QString& defaultsPath)
+    : path_(WithIniExtension(path)),
+      defaultsPath_(defaultsPath.isEmpty() ? QString() : WithIniExtension(defaultsPath)),
+      ini_(std::make_unique<IniDocument>()) {
+  if (QFileInfo(defaultsPath_).absoluteFilePath() == QFileInfo(path_).absoluteFilePath()) defaultsPath_.clear();
+}
 
 vx_ini::~vx_ini() = default;
 
-bool vx_ini::FileExists() const { return QFileInfo(path_).isFile(); }
+bool vx_ini::FileExists() const {
+  return QFileInfo(path_).isFile() || (!defaultsPath_.isEmpty() && QFileInfo(defaultsPath_).isFile());
+}
 
-bool vx_ini::Load(QString* problem) const {
-  ini_->ini.Reset();
-  QFile file(path_);
+namespace {
+
+// Adds the file's values to the document, over those it holds. False when
+// the file cannot be read or is too large; `problem` (when given) says why,
+// and also when the file is read but damaged.
+bool LoadInto(CSimpleIniA& ini, const QString& path, QString* problem) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     if (problem != nullptr) *problem = QStringLiteral("cannot be read: ") + file.errorString();
     return false;
   }
   // Every value reads the whole file: one far beyond any settings would
   // stall the window at each.
-  if (file.size() > kMostSettingsBytes) {
+  if (file.size() > vx_ini::kMostSettingsBytes) {
     if (problem != nullptr) *problem = QStringLiteral("too large (%1 bytes)").arg(file.size());
     return false;
   }
   QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError || bytes.size() > kMostSettingsBytes) {
+  if (file.error() != QFileDevice::NoError || bytes.size() > vx_ini::kMostSettingsBytes) {
     if (problem != nullptr) *problem = QStringLiteral("cannot be read: ") + file.errorString();
     return false;
   }
@@ -95,20 +107,29 @@ bool vx_ini::Load(QString* problem) const {
     if (problem != nullptr) *problem = QStringLiteral("holds bytes that are not text");
     bytes.replace('\0', '\n');
   }
-  return ini_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+  return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+}
+
+}  // namespace
+
+bool vx_ini::Load(bool withDefaults, QString* problem) const {
+  ini_->ini.Reset();
+  bool loaded = false;
+  if (withDefaults && !defaultsPath_.isEmpty()) loaded = LoadInto(ini_->ini, defaultsPath_, nullptr);
+  return LoadInto(ini_->ini, path_, problem) || loaded;
 }
 
 bool vx_ini::Readable(QString* problem) const {
   problem->clear();
   if (!QFileInfo::exists(path_)) return true;
-  const bool loaded = Load(problem);
+  const bool loaded = Load(false, problem);
   if (!loaded && problem->isEmpty()) *problem = QStringLiteral("cannot be parsed");
   return loaded;
 }
 
 QString vx_ini::Read(const QString& section, const QString& key,
                      const QString& defaultValue) const {
-  if (!Load()) return defaultValue;
+  if (!Load(true)) return defaultValue;
   const std::string sectionName = section.toStdString();
   const std::string keyName = KeyOnDisk(key);
   const char* value = ini_->ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
@@ -117,7 +138,7 @@ QString vx_ini::Read(const QString& section, const QString& key,
 
 std::vector<std::pair<QString, QString>> vx_ini::ReadSection(const QString& section) const {
   std::vector<std::pair<QString, QString>> entries;
-  if (!Load()) return entries;
+  if (!Load(true)) return entries;
   const std::string sectionName = section.toStdString();
   CSimpleIniA::TNamesDepend keys;
   if (!ini_->ini.GetAllKeys(sectionName.c_str(), keys)) return entries;
@@ -139,7 +160,7 @@ void vx_ini::Write(const QString& section, const QString& key, const QString& va
   }
   // An existing file that cannot be read must not be replaced by a file
   // holding only this one value.
-  if (!Load() && exists) ThrowWriteError(path_, QStringLiteral("the file cannot be read"));
+  if (!Load(false) && exists) ThrowWriteError(path_, QStringLiteral("the file cannot be read"));
 
   const std::string sectionName = section.toStdString();
   const std::string keyName = KeyOnDisk(key);

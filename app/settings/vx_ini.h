@@ -24,11 +24,17 @@ class vx_ini {
   // The path's extension is replaced by ".ini" (a path ending in ".ini"
   // names the same file). Creating the object does not create the file.
   explicit vx_ini(const QString& path);
+  // With a file of defaults read before it (the site's settings beside an
+  // installed executable): its values show where the file has none, and
+  // writes go to the file alone. An empty `defaultsPath`, or the file's own
+  // path, is no defaults file.
+  vx_ini(const QString& path, const QString& defaultsPath);
   ~vx_ini();
   vx_ini(const vx_ini&) = delete;
   vx_ini& operator=(const vx_ini&) = delete;
 
   const QString& FileName() const { return path_; }
+  // The file or its defaults file.
   bool FileExists() const;
 
   // The value, or `defaultValue` when the file, section or key is absent.
@@ -52,9 +58,11 @@ class vx_ini {
   static constexpr qint64 kMostSettingsBytes = 1 << 20;
 
  private:
-  bool Load(QString* problem = nullptr) const;
+  // The file's values, over the defaults file's when `withDefaults`.
+  bool Load(bool withDefaults, QString* problem = nullptr) const;
 
   QString path_;
+  QString defaultsPath_;
   std::unique_ptr<IniDocument> ini_;  // the INI library's document
 };
 

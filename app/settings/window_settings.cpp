@@ -9,10 +9,18 @@
 #include "link/message_box.h"
 #include "link/port_names.h"
 #include "widgets/conversion.h"
+#include "widgets/file_places.h"
 #include "widgets/main_window_handles.h"
+#include "widgets/skin.h"
 #include "widgets/window_controls.h"
 
 namespace tavro {
+
+QString SettingsFilePath() { return settingsDir() + QString::fromLatin1(kSettingsFileName); }
+
+QString SettingsDefaultsFilePath() {
+  return filePlaces().besideProgram ? QString() : exe_dir() + QString::fromLatin1(kSettingsFileName);
+}
 namespace {
 
 constexpr int kFirstStoredField = 53;

@@ -18,6 +18,13 @@ inline constexpr char kPortsSection[] = "PORTS";
 inline constexpr char kLineSection[] = "LINE";
 inline constexpr char kFastModeKey[] = "FastMode";
 
+// "Setting.ini" where the settings are kept (beside the executable, or in
+// the user's configuration folder: widgets/file_places.h), and the one
+// beside the executable, read before it when that is elsewhere (empty when
+// it is the same file).
+QString SettingsFilePath();
+QString SettingsDefaultsFilePath();
+
 // Loads the window's values (stops at the first value that does not convert
 // and shows "載入參數異常"), then sets the travel limit from "Table Type". A
 // damaged file (vx_ini::Readable) shows the same message, once, and its

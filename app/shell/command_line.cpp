@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "records/recorder/station.h"
+
 namespace tavro {
 namespace {
 
@@ -27,6 +29,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
       options.fastMode = true;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.help = true;
+    } else if (argument == QLatin1String("--version")) {
+      options.version = true;
     } else if (argument == QLatin1String("--port") && i + 1 < arguments.size()) {
       if (!ParsePort(arguments[++i], options)) {
         *error = QStringLiteral("--port expects COMn=/device/path, not \"%1\"").arg(arguments[i]);
@@ -48,19 +52,31 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
 QString CommandLineHelp() {
   return QStringLiteral(
       "usage: tavro [--simulated-bench] [--fast] [--port COMn=/dev/path ...]\n"
+      "       tavro records list|show|export ...\n"
+      "       tavro dataset save|diff|restore ...\n"
+      "       tavro --version | --help\n"
       "  --simulated-bench        start the built-in simulated bench (transmitter on COM1,\n"
       "                           motion stage on COM2, multimeter on COM3)\n"
       "  --fast                   fast mode: a reply ends as soon as it is complete by its own\n"
       "                           framing, not after the line's silence (the window says so)\n"
       "  --port COMn=/dev/path    use the device at /dev/path for the port name COMn\n"
-      "Ports can also be named in Setting.ini beside the executable:\n"
+      "                           (repeatable; --port=COMn=/dev/path also works)\n"
+      "  --version                print the version and the build, then end\n"
+      "  -h, --help               print this help, then end\n"
+      "Ports can also be named in Setting.ini (beside the executable, or in the\n"
+      "user's configuration folder when the program's folder is not writable):\n"
       "  [PORTS]\n"
       "  COM1=/dev/ttyUSB0\n"
       "and fast mode for every run:\n"
       "  [LINE]\n"
       "  FastMode=ON\n"
       "The records of the runs: tavro records list|show|export ... (tavro records --help).\n"
-      "Parameter datasets: tavro dataset save|diff|restore ... (tavro dataset --help).\n");
+      "Parameter datasets: tavro dataset save|diff|restore ... (tavro dataset --help).\n"
+      "Qt's own options (-platform offscreen, -style ...) are taken as well.\n");
+}
+
+QString VersionText(const QString& build) {
+  return QStringLiteral("tavro %1 (build %2)\n").arg(ProgramVersion(), build);
 }
 
 }  // namespace tavro

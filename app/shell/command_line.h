@@ -16,11 +16,17 @@ struct CommandLine {
   // --fast: replies end at their complete frame (link/fast_mode.h).
   bool fastMode = false;
   bool help = false;
+  // --version: the version and the build, then the program ends.
+  bool version = false;
 };
 
 // nullopt and a message in `error` for an option that is not understood.
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString* error);
 
 QString CommandLineHelp();
+
+// "tavro <version> (build <build>)": the version is the one every recorded
+// run carries; the build names the commit the program was built from.
+QString VersionText(const QString& build);
 
 }  // namespace tavro

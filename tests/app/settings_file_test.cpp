@@ -102,5 +102,34 @@ TEST_F(VxIniTest, WritesIntoAnExistingFileOfAReadOnlyFolder) {
   QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The site's file beside an installed executable under the user's own: read
+// first, overridden key by key, never written.
+TEST_F(VxIniTest, DefaultsFileIsReadFirstAndNeverWritten) {
+  const QString site = PathOf("site.ini");
+  const QByteArray siteText = "[PORTS]\nCOM1=/dev/ttyUSB0\nCOM3=/dev/ttyUSB2\n[TAVRO]\nid=5\n";
+  WriteFile(site, siteText);
+  vx_ini ini(PathOf("Setting.ini"), site);
+  EXPECT_TRUE(ini.FileExists());
+  EXPECT_EQ(ini.Read("TAVRO", "id", ""), QStringLiteral("5"));
+
+  ini.Write("TAVRO", "id", "6");
+  ini.Write("PORTS", "COM3", "/dev/ttyACM0");
+  EXPECT_EQ(FileText(site).toUtf8(), siteText);
+  EXPECT_EQ(FileText(ini.FileName()).split('\n', Qt::SkipEmptyParts),
+            (QStringList{"[TAVRO]", "id=6", "[PORTS]", "COM3=/dev/ttyACM0"}));
+  EXPECT_EQ(ini.Read("TAVRO", "id", ""), QStringLiteral("6"));
+  const auto ports = ini.ReadSection("PORTS");
+  const std::vector<std::pair<QString, QString>> expected{{"COM1", "/dev/ttyUSB0"}, {"COM3", "/dev/ttyACM0"}};
+  EXPECT_EQ(ports, expected);
+
+  // Without the site's file the user's stands alone; the same path twice is one file.
+  QFile::remove(site);
+  EXPECT_EQ(ini.ReadSection("PORTS").size(), 1u);
+  vx_ini same(PathOf("Setting.ini"), PathOf("Setting.ini"));
+  same.Write("TAVRO", "id", "7");
+  EXPECT_EQ(same.Read("TAVRO", "id", ""), QStringLiteral("7"));
+  EXPECT_FALSE(vx_ini(PathOf("none.ini"), PathOf("absent.ini")).FileExists());
+}
+
 }  // namespace
 }  // namespace tavro::test

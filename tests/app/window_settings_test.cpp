@@ -251,6 +251,29 @@ TEST_F(WindowSettingsTest, ADamagedSettingsFileIsSaidAndLosesNothing) {
   QDir(exeDir->settingsPath()).removeRecursively();
 }
 
+// An installed copy: the site's file beside the executable is read first, the
+// user's own file over it, and only the user's is written.
+TEST_F(WindowSettingsTest, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
+  const ScratchUserFolders user;
+  const QString site = QStringLiteral("[TAVRO]\nMotor Offset=300\nHP Port=3\n[INTERNET]\nSTATUS=OPEN\n");
+  exeDir->WriteSettings(site);
+  exeDir->SetReadOnly(true);
+  Build();
+  EXPECT_EQ(Field(53).text(), QStringLiteral("300"));
+  EXPECT_EQ(Choice(18).combo->currentIndex(), 3);
+  Field(53).setText(QStringLiteral("400"));
+  Destroy();
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_EQ(exeDir->ReadSettings(), site);
+  const vx_ini own(user.config() + QStringLiteral("Setting.ini"));
+  EXPECT_EQ(own.Read(QStringLiteral("TAVRO"), QStringLiteral("Motor Offset"), {}), QStringLiteral("400"));
+  EXPECT_EQ(own.Read(QStringLiteral("INTERNET"), QStringLiteral("STATUS"), {}), QStringLiteral("CLOSE"));
+
+  Build();
+  EXPECT_EQ(Field(53).text(), QStringLiteral("400"));
+  EXPECT_EQ(Choice(18).combo->currentIndex(), 3);
+}
+
 // A build that stopped before it read the settings has not every control
 // to save: tearing it down leaves the file as it was, or absent.
 TEST_F(WindowSettingsTest, ABuildStoppedByAMissingBitmapSavesNothing) {

@@ -131,6 +131,20 @@ TEST_F(WorkbookBenchTest, AnUnwritableExportFolderLosesNothing) {
   EXPECT_FALSE(reportsState().echoExport.excel_open());
 }
 
+// An installed copy saves in the user's data folder and the log names the
+// file; nothing lands beside the executable.
+TEST_F(WorkbookBenchTest, AReadOnlyProgramFolderSavesInTheUsersDataFolder) {
+  const ScratchUserFolders user;
+  exeDir->SetReadOnly(true);
+  SetEchoWindow(0, "0", "10");
+  ClickExcelSave(*form);
+  EXPECT_TRUE(messages->messages.empty());
+  const QString saved = user.data() + "TDR_AdcData/TEMP_20190611 18_00_00.xlsx";
+  EXPECT_TRUE(QFileInfo::exists(saved));
+  EXPECT_TRUE(LogLines().contains("Workbook saved: " + saved)) << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(ExportFolder()));
+}
+
 // A monitor log that cannot open its journal says so and leaves the other
 // slots as they are.
 TEST_F(WorkbookBenchTest, AFailedMonitorOpenLeavesTheExportAlone) {

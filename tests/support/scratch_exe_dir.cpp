@@ -18,7 +18,39 @@ ScratchExeDir::ScratchExeDir() {
   SetExeDir(path());
 }
 
-ScratchExeDir::~ScratchExeDir() { SetExeDir(QCoreApplication::applicationDirPath()); }
+ScratchExeDir::~ScratchExeDir() {
+  SetReadOnly(false);
+  SetExeDir(QCoreApplication::applicationDirPath());
+}
+
+void ScratchExeDir::SetReadOnly(bool readOnly) const {
+  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+  if (!readOnly) permissions |= QFileDevice::WriteOwner;
+  EXPECT_TRUE(QFile::setPermissions(dir_.path(), permissions));
+}
+
+namespace {
+
+void RestoreVariable(const char* name, const QByteArray& value) {
+  if (value.isNull()) {
+    qunsetenv(name);
+  } else {
+    qputenv(name, value);
+  }
+}
+
+}  // namespace
+
+ScratchUserFolders::ScratchUserFolders()
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/config")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/data")));
+}
+
+ScratchUserFolders::~ScratchUserFolders() {
+  RestoreVariable("XDG_CONFIG_HOME", oldConfig_);
+  RestoreVariable("XDG_DATA_HOME", oldData_);
+}
 
 void ScratchExeDir::WriteSettings(const QString& text) const {
   QFile file(settingsPath());
