@@ -1,8 +1,17 @@
 #include "echo/gathered_plots.h"
 
 #include <QChart>
+#include <QGraphicsObject>
+#include <QGraphicsSceneHoverEvent>
+#include <QImage>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPointer>
+#include <QValueAxis>
+#include <cmath>
 
+#include "echo/drawn_curve.h"
+#include "echo/pixel_columns.h"
 #include "echo/point_tips.h"
 #include "widgets/main_window_handles.h"
 
@@ -10,6 +19,194 @@ namespace tavro {
 namespace {
 
 constexpr char kGathered[] = "tavroGatheredPlot";
+constexpr char kLayer[] = "tavroGatheredLayer";
+// Above the chart's series (Qt Charts stacks them at 4, its legend at 5), as
+// the plots were when each was a series added after the others.
+constexpr qreal kAboveSeries = 4.5;
+// How far from a plot's line the pointer rests on it: about as far as on a
+// drawn series with one-pixel markers.
+constexpr qreal kHoverReach = 1.5;
+// The picture reaches a pixel beyond the plot area: a line along its edge
+// (the lowest or highest sample, where the axes put it) is drawn there.
+constexpr qreal kMargin = 1;
+
+QValueAxis* AxisOf(const QChart* chart, Qt::Orientation orientation) {
+  for (QAbstractAxis* axis : chart->axes(orientation)) {
+    if (auto* value = qobject_cast<QValueAxis*>(axis)) return value;
+  }
+  return nullptr;
+}
+
+// The gathered plots and their picture, on the plot area of the chart.
+class GatheredLayer : public QGraphicsObject {
+ public:
+  explicit GatheredLayer(QChart* chart) : QGraphicsObject(chart), chart_(chart) {
+    setZValue(kAboveSeries);
+    setAcceptHoverEvents(true);
+    connect(chart, &QChart::plotAreaChanged, this, &GatheredLayer::Place);
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+      if (QValueAxis* axis = AxisOf(chart, o)) connect(axis, &QValueAxis::rangeChanged, this, &GatheredLayer::Invalidate);
+    }
+    Place(chart->plotArea());
+  }
+
+  void Add(QLineSeries* series) {
+    plots_.push_back({series, {}, {}});
+    update();
+  }
+
+  void Clear() {
+    for (Plot& plot : plots_) delete plot.series;
+    plots_.clear();
+    picture_ = QImage();
+    drawn_ = 0;
+    hovered_ = nullptr;
+    update();
+  }
+
+  std::vector<QLineSeries*> Series() const {
+    std::vector<QLineSeries*> series;
+    series.reserve(plots_.size());
+    for (const Plot& plot : plots_) series.push_back(plot.series);
+    return series;
+  }
+
+  QRectF boundingRect() const override {
+    return QRectF(QPointF(), size_).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    if (plots_.empty()) return;
+    Draw();
+    if (!picture_.isNull()) painter->drawImage(QPointF(-kMargin, -kMargin), picture_);
+  }
+
+  bool contains(const QPointF& at) const override { return PlotAt(at) != nullptr; }
+
+ protected:
+  void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override { Hover(event->pos()); }
+  void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override { Hover(event->pos()); }
+  void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override {
+    if (hovered_ != nullptr) emit hovered_->hovered(Current().mapping.ToValue(event->pos()), false);
+    hovered_ = nullptr;
+  }
+
+ private:
+  struct Plot {
+    QLineSeries* series;
+    PixelGrid grid;  // the one `reduced` was computed for
+    QList<QPointF> reduced;
+  };
+
+  // The view as the picture has it: the axes on the plot area, and the
+  // picture's device pixels.
+  struct View {
+    PlotMapping mapping;
+    PixelGrid grid;  // columns counted as the picture's own pixels, its margin first
+    qreal ratio = 1;
+    bool operator==(const View&) const = default;
+    bool Valid() const { return mapping.Valid() && grid.Valid(); }
+  };
+
+  View Current() const {
+    View view;
+    view.mapping = ChartMapping(chart_);
+    view.ratio = ChartPixelRatio(chart_);
+    view.grid = {view.mapping.xMin, view.mapping.xMax, kMargin * view.ratio, view.mapping.width * view.ratio};
+    return view;
+  }
+
+  static QPointF ToPicture(const QPointF& p, const View& view) {
+    return view.mapping.ToPixel(p) + QPointF(kMargin, kMargin);
+  }
+
+  void Place(const QRectF& area) {
+    prepareGeometryChange();
+    setPos(area.topLeft());
+    size_ = area.size();
+    Invalidate();
+  }
+
+  void Invalidate() {
+    drawn_ = 0;
+    update();
+  }
+
+  // Brings the picture up to the plots and the view: the plots not yet in
+  // it, or all of them when the view has changed since.
+  void Draw() {
+    const View view = Current();
+    if (!view.Valid()) {
+      picture_ = QImage();
+      return;
+    }
+    if (view != view_ || picture_.isNull()) {
+      view_ = view;
+      drawn_ = 0;
+    }
+    if (drawn_ == 0) {
+      const QSizeF logical = size_ + QSizeF(2 * kMargin, 2 * kMargin);
+      picture_ = QImage((logical * view.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+      picture_.setDevicePixelRatio(view.ratio);
+      picture_.fill(Qt::transparent);
+    }
+    if (drawn_ >= plots_.size()) return;
+    QPainter painter(&picture_);
+    const QXYSeries* curve0 = mainWindow().echo_series[0];
+    painter.setPen(curve0 != nullptr ? curve0->pen() : QPen(Qt::red));
+    QList<QPointF> line;
+    for (; drawn_ < plots_.size(); ++drawn_) {
+      Plot& plot = plots_[drawn_];
+      if (!(plot.grid == view.grid)) {
+        plot.reduced = ReduceToColumns(plot.series->points(), view.grid);
+        plot.grid = view.grid;
+      }
+      line.resize(plot.reduced.size());
+      for (qsizetype k = 0; k < plot.reduced.size(); ++k) line[k] = ToPicture(plot.reduced[k], view);
+      if (line.size() == 1) painter.drawPoint(line[0]);
+      else painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+    }
+  }
+
+  // The newest plot whose line passes within reach of `at`.
+  QLineSeries* PlotAt(const QPointF& at) const {
+    const View view = Current();
+    if (!view.Valid()) return nullptr;
+    const double x0 = view.mapping.ToValue(at - QPointF(kHoverReach, 0)).x();
+    const double x1 = view.mapping.ToValue(at + QPointF(kHoverReach, 0)).x();
+    for (auto plot = plots_.rbegin(); plot != plots_.rend(); ++plot) {
+      const auto span = LineSpan(plot->series->points(), x0, x1);
+      if (!span) continue;
+      const double top = view.mapping.ToPixel({0, span->high}).y();
+      const double bottom = view.mapping.ToPixel({0, span->low}).y();
+      if (at.y() >= top - kHoverReach && at.y() <= bottom + kHoverReach) return plot->series;
+    }
+    return nullptr;
+  }
+
+  void Hover(const QPointF& at) {
+    QLineSeries* plot = PlotAt(at);
+    if (plot == hovered_) return;
+    const PlotMapping mapping = Current().mapping;
+    const QPointF value = mapping.ToValue(at);
+    if (hovered_ != nullptr) emit hovered_->hovered(value, false);
+    hovered_ = plot;
+    if (plot != nullptr) emit plot->hovered(PointRestedOn(plot, mapping, value), true);
+  }
+
+  QChart* chart_;
+  std::vector<Plot> plots_;
+  QSizeF size_;
+  QImage picture_;
+  View view_;
+  size_t drawn_ = 0;
+  QPointer<QLineSeries> hovered_;
+};
+
+GatheredLayer* LayerOf(const QChart* chart) {
+  if (chart == nullptr) return nullptr;
+  return static_cast<GatheredLayer*>(chart->property(kLayer).value<QObject*>());
+}
 
 }  // namespace
 
@@ -17,40 +214,36 @@ bool IsGatheredPlot(const QAbstractSeries* series) {
   return series != nullptr && series->property(kGathered).toBool();
 }
 
-std::vector<QLineSeries*> GatheredPlots() {
-  std::vector<QLineSeries*> plots;
-  if (QChart* chart = mainWindow().echo_chart) {
-    for (QAbstractSeries* series : chart->series()) {
-      if (IsGatheredPlot(series)) plots.push_back(static_cast<QLineSeries*>(series));
-    }
-  }
-  return plots;
+std::vector<QLineSeries*> GatheredPlots() { return GatheredPlots(mainWindow().echo_chart); }
+
+std::vector<QLineSeries*> GatheredPlots(const QChart* chart) {
+  const GatheredLayer* layer = LayerOf(chart);
+  return layer != nullptr ? layer->Series() : std::vector<QLineSeries*>{};
 }
 
 void AddGatheredPlot(const QList<QPointF>& points, int64_t labelOffset) {
   QChart* chart = mainWindow().echo_chart;
   QLineSeries* curve0 = mainWindow().echo_series[0];
   if (chart == nullptr || curve0 == nullptr) return;
+  GatheredLayer* layer = LayerOf(chart);
+  if (layer == nullptr) {
+    layer = new GatheredLayer(chart);
+    chart->setProperty(kLayer, QVariant::fromValue<QObject*>(layer));
+  }
+  // A child of the chart, so the axes' scaling sees it come and go.
   auto* plot = new QLineSeries(chart);
   plot->setProperty(kGathered, true);
-  // Filled before it joins the chart: its geometry is computed once.
   plot->replace(points);
-  chart->addSeries(plot);
-  // The chart's theme has dressed it; curve 0's look comes after.
   plot->setPen(curve0->pen());
   plot->setPointsVisible(curve0->pointsVisible());
   plot->setMarkerSize(curve0->markerSize());
   plot->setLightMarker(curve0->lightMarker());
-  for (QAbstractAxis* axis : curve0->attachedAxes()) plot->attachAxis(axis);
   ShowEchoPointTips(plot, [labelOffset] { return labelOffset; });
+  layer->Add(plot);
 }
 
 void ClearGatheredPlots() {
-  QChart* chart = mainWindow().echo_chart;
-  for (QLineSeries* plot : GatheredPlots()) {
-    chart->removeSeries(plot);
-    delete plot;
-  }
+  if (GatheredLayer* layer = LayerOf(mainWindow().echo_chart)) layer->Clear();
 }
 
 }  // namespace tavro
