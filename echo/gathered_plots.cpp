@@ -7,7 +7,9 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPointer>
+#include <QRgb>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "echo/drawn_curve.h"
@@ -94,8 +96,8 @@ class GatheredLayer : public QGraphicsObject {
  private:
   struct Plot {
     QLineSeries* series;
-    PixelGrid grid;  // the one `reduced` was computed for
-    QList<QPointF> reduced;
+    PixelGrid grid;  // the one `spans` were computed for
+    std::vector<ColumnSpan> spans;
   };
 
   // The view as the picture has it: the axes on the plot area, and the
@@ -116,10 +118,6 @@ class GatheredLayer : public QGraphicsObject {
     return view;
   }
 
-  static QPointF ToPicture(const QPointF& p, const View& view) {
-    return view.mapping.ToPixel(p) + QPointF(kMargin, kMargin);
-  }
-
   void Place(const QRectF& area) {
     prepareGeometryChange();
     setPos(area.topLeft());
@@ -133,7 +131,11 @@ class GatheredLayer : public QGraphicsObject {
   }
 
   // Brings the picture up to the plots and the view: the plots not yet in
-  // it, or all of them when the view has changed since.
+  // it, or all of them when the view has changed since. Each plot fills, in
+  // each pixel column its line crosses, the rows from its lowest to its
+  // highest value there: what a one-pixel line draws, written straight into
+  // the picture (a painter's polylines would take a second for a thousand
+  // plots).
   void Draw() {
     const View view = Current();
     if (!view.Valid()) {
@@ -150,21 +152,31 @@ class GatheredLayer : public QGraphicsObject {
       picture_.setDevicePixelRatio(view.ratio);
       picture_.fill(Qt::transparent);
     }
-    if (drawn_ >= plots_.size()) return;
-    QPainter painter(&picture_);
+    if (drawn_ >= plots_.size() || picture_.isNull()) return;
     const QXYSeries* curve0 = mainWindow().echo_series[0];
-    painter.setPen(curve0 != nullptr ? curve0->pen() : QPen(Qt::red));
-    QList<QPointF> line;
+    const QRgb ink = qPremultiply((curve0 != nullptr ? curve0->pen().color() : QColor(Qt::red)).rgba());
+    const int64_t width = picture_.width(), height = picture_.height();
+    uchar* const bits = picture_.bits();
+    const qsizetype stride = picture_.bytesPerLine();
+    // A value's row in the picture's device pixels.
+    const double rowsPerValue = view.mapping.height / (view.mapping.yMax - view.mapping.yMin) * view.ratio;
+    const double bottom = (kMargin + view.mapping.height) * view.ratio;
+    const auto row = [&](double y) {
+      const double at = std::floor(bottom - (y - view.mapping.yMin) * rowsPerValue);
+      return static_cast<int64_t>(std::clamp(at, 0.0, static_cast<double>(height - 1)));
+    };
     for (; drawn_ < plots_.size(); ++drawn_) {
       Plot& plot = plots_[drawn_];
-      if (!(plot.grid == view.grid)) {
-        plot.reduced = ReduceToColumns(plot.series->points(), view.grid);
+      if (plot.grid != view.grid) {
+        plot.spans = LineColumnSpans(plot.series->points(), view.grid);
         plot.grid = view.grid;
       }
-      line.resize(plot.reduced.size());
-      for (qsizetype k = 0; k < plot.reduced.size(); ++k) line[k] = ToPicture(plot.reduced[k], view);
-      if (line.size() == 1) painter.drawPoint(line[0]);
-      else painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+      for (const ColumnSpan& span : plot.spans) {
+        if (span.column < 0 || span.column >= width) continue;
+        for (int64_t r = row(span.high), last = row(span.low); r <= last; ++r) {
+          reinterpret_cast<QRgb*>(bits + r * stride)[span.column] = ink;
+        }
+      }
     }
   }
 

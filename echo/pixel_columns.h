@@ -7,7 +7,9 @@
 // curve puts it. Pure: no window, no chart.
 #include <QList>
 #include <QPointF>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavro {
 
@@ -44,5 +46,16 @@ struct YSpan {
   double high;
 };
 std::optional<YSpan> LineSpan(const QList<QPointF>& points, double x0, double x1);
+
+// What a one-pixel line through `points` (in x order) fills in each pixel
+// column of `grid` it crosses within the view: the lowest and highest y it
+// takes there, where it crosses the column's edges included. Left to right;
+// columns the line does not reach are left out.
+struct ColumnSpan {
+  int64_t column;
+  double low;
+  double high;
+};
+std::vector<ColumnSpan> LineColumnSpans(const QList<QPointF>& points, const PixelGrid& grid);
 
 }  // namespace tavro

@@ -189,6 +189,41 @@ TEST(PixelColumns, WhatCannotBePlacedIsLeftAsItIs) {
   }
 }
 
+// What the line fills in each column, swept once along it, is what the line
+// takes over that column's stretch of x, asked column by column.
+TEST(PixelColumns, ALinesColumnsAreWhatItTakesOverEachColumnsStretch) {
+  for (const Shape& shape : Shapes()) {
+    for (const View& view : kViews) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + view.name);
+      const PixelGrid& g = view.grid;
+      const double perColumn = (g.xMax - g.xMin) / g.width;
+      std::vector<ColumnSpan> expected;
+      for (int64_t c = g.Column(g.xMin); c <= g.Column(g.xMax); ++c) {
+        const double x0 = std::max(g.xMin, g.xMin + (static_cast<double>(c) - g.left) * perColumn);
+        const double x1 = std::min(g.xMax, g.xMin + (static_cast<double>(c + 1) - g.left) * perColumn);
+        if (const auto span = LineSpan(shape.curve, x0, x1)) expected.push_back({c, span->low, span->high});
+      }
+      const std::vector<ColumnSpan> spans = LineColumnSpans(shape.curve, g);
+      ASSERT_EQ(spans.size(), expected.size());
+      for (size_t k = 0; k < spans.size(); ++k) {
+        ASSERT_EQ(spans[k].column, expected[k].column);
+        ASSERT_NEAR(spans[k].low, expected[k].low, 1e-6) << "column " << spans[k].column;
+        ASSERT_NEAR(spans[k].high, expected[k].high, 1e-6) << "column " << spans[k].column;
+      }
+    }
+  }
+  // A lone point fills its own column; nothing fills nothing.
+  const PixelGrid grid{0, 100, 0, 50};
+  const std::vector<ColumnSpan> lone = LineColumnSpans({QPointF(31, 7)}, grid);
+  ASSERT_EQ(lone.size(), 1u);
+  EXPECT_EQ(lone[0].column, 15);
+  EXPECT_EQ(lone[0].low, 7);
+  EXPECT_EQ(lone[0].high, 7);
+  EXPECT_TRUE(LineColumnSpans({}, grid).empty());
+  EXPECT_TRUE(LineColumnSpans({QPointF(500, 7)}, grid).empty());
+  EXPECT_TRUE(LineColumnSpans(Sampled(10, Echo), {0, 9, 0, 0}).empty()) << "no width";
+}
+
 TEST(PixelColumns, TheLinesSpanOverARangeOfX) {
   const Curve line{{0, 10}, {10, 20}, {20, 0}, {30, 40}};
   struct Case {
