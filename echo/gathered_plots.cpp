@@ -11,6 +11,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "echo/drawn_curve.h"
 #include "echo/pixel_columns.h"
@@ -47,30 +48,38 @@ class GatheredLayer : public QGraphicsObject {
     setAcceptHoverEvents(true);
     connect(chart, &QChart::plotAreaChanged, this, &GatheredLayer::Place);
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-      if (QValueAxis* axis = AxisOf(chart, o)) connect(axis, &QValueAxis::rangeChanged, this, &GatheredLayer::Invalidate);
+      if (QValueAxis* axis = AxisOf(chart, o)) connect(axis, &QValueAxis::rangeChanged, this, [this] { update(); });
     }
     Place(chart->plotArea());
   }
 
   void Add(QLineSeries* series) {
-    plots_.push_back({series, {}, {}});
+    plots_.push_back(series);
+    for (const QPointF& p : series->points()) {
+      if (!bounds_) bounds_ = Range{p.x(), p.x(), p.y(), p.y()};
+      bounds_->minX = std::min(bounds_->minX, p.x());
+      bounds_->maxX = std::max(bounds_->maxX, p.x());
+      bounds_->minY = std::min(bounds_->minY, p.y());
+      bounds_->maxY = std::max(bounds_->maxY, p.y());
+    }
     update();
   }
 
   void Clear() {
-    for (Plot& plot : plots_) delete plot.series;
+    for (QLineSeries* plot : plots_) delete plot;
     plots_.clear();
+    bounds_.reset();
+    union_.reset();
+    merged_ = 0;
     picture_ = QImage();
-    drawn_ = 0;
     hovered_ = nullptr;
     update();
   }
 
-  std::vector<QLineSeries*> Series() const {
-    std::vector<QLineSeries*> series;
-    series.reserve(plots_.size());
-    for (const Plot& plot : plots_) series.push_back(plot.series);
-    return series;
+  const std::vector<QLineSeries*>& Series() const { return plots_; }
+  std::optional<QRectF> Bounds() const {
+    if (!bounds_) return std::nullopt;
+    return QRectF(QPointF(bounds_->minX, bounds_->minY), QPointF(bounds_->maxX, bounds_->maxY));
   }
 
   QRectF boundingRect() const override {
@@ -94,12 +103,6 @@ class GatheredLayer : public QGraphicsObject {
   }
 
  private:
-  struct Plot {
-    QLineSeries* series;
-    PixelGrid grid;  // the one `spans` were computed for
-    std::vector<ColumnSpan> spans;
-  };
-
   // The view as the picture has it: the axes on the plot area, and the
   // picture's device pixels.
   struct View {
@@ -122,37 +125,37 @@ class GatheredLayer : public QGraphicsObject {
     prepareGeometryChange();
     setPos(area.topLeft());
     size_ = area.size();
-    Invalidate();
-  }
-
-  void Invalidate() {
-    drawn_ = 0;
     update();
   }
 
-  // Brings the picture up to the plots and the view: the plots not yet in
-  // it, or all of them when the view has changed since. Each plot fills, in
-  // each pixel column its line crosses, the rows from its lowest to its
-  // highest value there: what a one-pixel line draws, written straight into
-  // the picture (a painter's polylines would take a second for a thousand
-  // plots).
+  // Brings the picture up to the plots and the view. The plots' columns are
+  // kept merged (echo/pixel_columns.h): a tick merges its own plot's and
+  // fills them; a new range of y fills the picture again from the merged
+  // columns, a few stretches each however many plots there are; only a new
+  // range of x or a new size reads every plot's points again. Each column
+  // is filled from the lowest to the highest row a line takes there, what a
+  // one-pixel line draws, straight into the picture (a painter's polylines
+  // would take a second for a thousand plots).
   void Draw() {
     const View view = Current();
     if (!view.Valid()) {
       picture_ = QImage();
       return;
     }
-    if (view != view_ || picture_.isNull()) {
-      view_ = view;
-      drawn_ = 0;
+    if (!union_ || !(union_->Grid() == view.grid)) {
+      union_.emplace(view.grid);
+      merged_ = 0;
+      picture_ = QImage();
     }
-    if (drawn_ == 0) {
+    const bool refill = picture_.isNull() || !(view == view_);
+    if (refill) {
+      view_ = view;
       const QSizeF logical = size_ + QSizeF(2 * kMargin, 2 * kMargin);
       picture_ = QImage((logical * view.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
       picture_.setDevicePixelRatio(view.ratio);
       picture_.fill(Qt::transparent);
+      if (picture_.isNull()) return;
     }
-    if (drawn_ >= plots_.size() || picture_.isNull()) return;
     const QXYSeries* curve0 = mainWindow().echo_series[0];
     const QRgb ink = qPremultiply((curve0 != nullptr ? curve0->pen().color() : QColor(Qt::red)).rgba());
     const int64_t width = picture_.width(), height = picture_.height();
@@ -165,17 +168,22 @@ class GatheredLayer : public QGraphicsObject {
       const double at = std::floor(bottom - (y - view.mapping.yMin) * rowsPerValue);
       return static_cast<int64_t>(std::clamp(at, 0.0, static_cast<double>(height - 1)));
     };
-    for (; drawn_ < plots_.size(); ++drawn_) {
-      Plot& plot = plots_[drawn_];
-      if (plot.grid != view.grid) {
-        plot.spans = LineColumnSpans(plot.series->points(), view.grid);
-        plot.grid = view.grid;
+    const auto fill = [&](int64_t column, double low, double high) {
+      if (column < 0 || column >= width) return;
+      for (int64_t r = row(high), last = row(low); r <= last; ++r) {
+        reinterpret_cast<QRgb*>(bits + r * stride)[column] = ink;
       }
-      for (const ColumnSpan& span : plot.spans) {
-        if (span.column < 0 || span.column >= width) continue;
-        for (int64_t r = row(span.high), last = row(span.low); r <= last; ++r) {
-          reinterpret_cast<QRgb*>(bits + r * stride)[span.column] = ink;
-        }
+    };
+    for (; merged_ < plots_.size(); ++merged_) {
+      const std::vector<ColumnSpan> spans = LineColumnSpans(plots_[merged_]->points(), view.grid);
+      union_->Add(spans);
+      if (!refill) {
+        for (const ColumnSpan& span : spans) fill(span.column, span.low, span.high);
+      }
+    }
+    if (refill) {
+      for (int64_t c = union_->First(); c <= union_->Last(); ++c) {
+        for (const YSpan& span : union_->At(c)) fill(c, span.low, span.high);
       }
     }
   }
@@ -187,11 +195,11 @@ class GatheredLayer : public QGraphicsObject {
     const double x0 = view.mapping.ToValue(at - QPointF(kHoverReach, 0)).x();
     const double x1 = view.mapping.ToValue(at + QPointF(kHoverReach, 0)).x();
     for (auto plot = plots_.rbegin(); plot != plots_.rend(); ++plot) {
-      const auto span = LineSpan(plot->series->points(), x0, x1);
+      const auto span = LineSpan((*plot)->points(), x0, x1);
       if (!span) continue;
       const double top = view.mapping.ToPixel({0, span->high}).y();
       const double bottom = view.mapping.ToPixel({0, span->low}).y();
-      if (at.y() >= top - kHoverReach && at.y() <= bottom + kHoverReach) return plot->series;
+      if (at.y() >= top - kHoverReach && at.y() <= bottom + kHoverReach) return *plot;
     }
     return nullptr;
   }
@@ -207,11 +215,17 @@ class GatheredLayer : public QGraphicsObject {
   }
 
   QChart* chart_;
-  std::vector<Plot> plots_;
+  std::vector<QLineSeries*> plots_;
+  struct Range {
+    double minX, maxX, minY, maxY;
+  };
+  std::optional<Range> bounds_;
   QSizeF size_;
+  // The plots' columns on the picture's grid, and how many plots they hold.
+  std::optional<ColumnUnion> union_;
+  size_t merged_ = 0;
   QImage picture_;
-  View view_;
-  size_t drawn_ = 0;
+  View view_;  // the one the picture shows
   QPointer<QLineSeries> hovered_;
 };
 
@@ -231,6 +245,11 @@ std::vector<QLineSeries*> GatheredPlots() { return GatheredPlots(mainWindow().ec
 std::vector<QLineSeries*> GatheredPlots(const QChart* chart) {
   const GatheredLayer* layer = LayerOf(chart);
   return layer != nullptr ? layer->Series() : std::vector<QLineSeries*>{};
+}
+
+std::optional<QRectF> GatheredBounds(const QChart* chart) {
+  const GatheredLayer* layer = LayerOf(chart);
+  return layer != nullptr ? layer->Bounds() : std::nullopt;
 }
 
 void AddGatheredPlot(const QList<QPointF>& points, int64_t labelOffset) {

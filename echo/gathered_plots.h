@@ -12,7 +12,9 @@
 // plot where several meet.
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -32,5 +34,8 @@ void ClearGatheredPlots();
 std::vector<QLineSeries*> GatheredPlots();
 std::vector<QLineSeries*> GatheredPlots(const QChart* chart);
 bool IsGatheredPlot(const QAbstractSeries* series);
+// The smallest rectangle holding every gathered point of `chart`, kept as
+// the plots come: none without points.
+std::optional<QRectF> GatheredBounds(const QChart* chart);
 
 }  // namespace tavro

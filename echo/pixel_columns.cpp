@@ -157,4 +157,35 @@ std::vector<ColumnSpan> LineColumnSpans(const QList<QPointF>& points, const Pixe
   return spans;
 }
 
+ColumnUnion::ColumnUnion(const PixelGrid& grid) : grid_(grid) {
+  if (!grid.Valid()) return;
+  first_ = grid.Column(grid.xMin);
+  columns_.resize(static_cast<size_t>(grid.Column(grid.xMax) - first_ + 1));
+}
+
+void ColumnUnion::Add(const std::vector<ColumnSpan>& spans) {
+  for (const ColumnSpan& span : spans) {
+    if (span.column < First() || span.column > Last()) continue;
+    std::vector<YSpan>& column = columns_[static_cast<size_t>(span.column - first_)];
+    // The stretches it meets become one with it.
+    YSpan merged{span.low, span.high};
+    auto at = std::lower_bound(column.begin(), column.end(), merged.low,
+                               [](const YSpan& s, double low) { return s.high < low; });
+    auto end = at;
+    while (end != column.end() && end->low <= merged.high) {
+      merged.low = std::min(merged.low, end->low);
+      merged.high = std::max(merged.high, end->high);
+      ++end;
+    }
+    at = column.erase(at, end);
+    column.insert(at, merged);
+  }
+}
+
+const std::vector<YSpan>& ColumnUnion::At(int64_t column) const {
+  static const std::vector<YSpan> kNone;
+  if (column < First() || column > Last()) return kNone;
+  return columns_[static_cast<size_t>(column - first_)];
+}
+
 }  // namespace tavro

@@ -58,4 +58,23 @@ struct ColumnSpan {
 };
 std::vector<ColumnSpan> LineColumnSpans(const QList<QPointF>& points, const PixelGrid& grid);
 
+// What many lines fill together on a grid: in each column, the stretches of
+// y some line fills, merged where they meet, so a picture of a thousand
+// lines is drawn again from a few stretches a column.
+class ColumnUnion {
+ public:
+  explicit ColumnUnion(const PixelGrid& grid);
+  const PixelGrid& Grid() const { return grid_; }
+  void Add(const std::vector<ColumnSpan>& spans);
+  // Columns First() ... Last(); each one's stretches apart, lowest first.
+  int64_t First() const { return first_; }
+  int64_t Last() const { return first_ + static_cast<int64_t>(columns_.size()) - 1; }
+  const std::vector<YSpan>& At(int64_t column) const;
+
+ private:
+  PixelGrid grid_;
+  int64_t first_ = 0;
+  std::vector<std::vector<YSpan>> columns_;
+};
+
 }  // namespace tavro

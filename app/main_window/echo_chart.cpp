@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
-#include <QHash>
 #include <QImage>
 #include <QLineSeries>
 #include <QPointer>
@@ -108,15 +107,11 @@ class AutoScale : public QObject {
   void Rescale() {
     Bounds all;
     for (const QLineSeries* curve : curves_) all.Add(Of(curve));
-    // A gathered plot never changes: its range is taken once, so a rescale
-    // costs the same after hundreds of them.
-    for (QLineSeries* plot : GatheredPlots(chart_)) {
-      auto known = gathered_.find(plot);
-      if (known == gathered_.end()) {
-        known = gathered_.insert(plot, Of(plot));
-        connect(plot, &QObject::destroyed, this, [this, plot] { gathered_.remove(plot); });
-      }
-      all.Add(*known);
+    // The gathered plots' range is kept as they come, so a rescale costs the
+    // same after hundreds of them.
+    if (const auto gathered = GatheredBounds(chart_)) {
+      all.Add(gathered->topLeft());
+      all.Add(gathered->bottomRight());
     }
     if (!all.any) return;
     if (all.maxX == all.minX) all.maxX = all.minX + 1;
@@ -129,7 +124,6 @@ class AutoScale : public QObject {
   std::array<QLineSeries*, 3> curves_;
   QValueAxis* x_;
   QValueAxis* y_;
-  QHash<const QAbstractSeries*, Bounds> gathered_;
   bool pending_ = false;
 };
 

@@ -234,6 +234,14 @@ TEST_F(EchoChartTest, GatheredPlotsAreOnePictureThatFollowsTheViewAndKeepTheirLa
   EXPECT_TRUE(redNear(PixelOf({50, 2000})));
   EXPECT_TRUE(redNear(PixelOf({50, 3000})));
 
+  // A new range of y: the picture again, from the plots' merged columns.
+  static_cast<QValueAxis*>(Chart()->axes(Qt::Vertical).at(0))->setRange(0, 4000);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(redNear(PixelOf({50, 2000})));
+  EXPECT_TRUE(redNear(PixelOf({50, 3000})));
+  EXPECT_FALSE(redNear(PixelOf({50, 2500})));
+  static_cast<QValueAxis*>(Chart()->axes(Qt::Vertical).at(0))->setRange(yMin, yMax);
+
   // A plot that does not gather ends the picture.
   echoState().accumulateCurve0 = false;
   PlotEchoCurve(0, 1000, 100);

@@ -224,6 +224,41 @@ TEST(PixelColumns, ALinesColumnsAreWhatItTakesOverEachColumnsStretch) {
   EXPECT_TRUE(LineColumnSpans(Sampled(10, Echo), {0, 9, 0, 0}).empty()) << "no width";
 }
 
+// Many lines' columns merged: each column keeps its stretches apart, lowest
+// first, whatever order the lines come in.
+TEST(PixelColumns, ManyLinesColumnsMergeWhereTheyMeet) {
+  using Stretches = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> added;  // into column 3, in turn
+    Stretches merged;
+  };
+  const Case cases[] = {
+      {"apart", {{5, 6}, {1, 2}}, {{1, 2}, {5, 6}}},
+      {"overlapping", {{1, 3}, {2, 5}}, {{1, 5}}},
+      {"one inside another", {{1, 10}, {2, 3}}, {{1, 10}}},
+      {"touching", {{2, 3}, {1, 2}}, {{1, 3}}},
+      {"one bridging two", {{1, 2}, {5, 6}, {9, 9}, {2, 5}}, {{1, 6}, {9, 9}}},
+      {"one over all", {{1, 2}, {5, 6}, {9, 9}, {0, 20}}, {{0, 20}}},
+      {"a point between", {{1, 2}, {7, 8}, {4, 4}}, {{1, 2}, {4, 4}, {7, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColumnUnion columns({0, 100, 0, 10});
+    for (const auto& [low, high] : c.added) columns.Add({{3, low, high}, {7, 50, 50}});
+    Stretches got;
+    for (const YSpan& s : columns.At(3)) got.push_back({s.low, s.high});
+    EXPECT_EQ(got, c.merged);
+    ASSERT_EQ(columns.At(7).size(), 1u) << "another column keeps its own";
+    EXPECT_TRUE(columns.At(4).empty());
+  }
+  ColumnUnion columns({0, 100, 0, 10});
+  EXPECT_EQ(columns.First(), 0);
+  EXPECT_EQ(columns.Last(), 10);
+  columns.Add({{-1, 0, 1}, {11, 0, 1}, {500, 0, 1}});
+  EXPECT_TRUE(columns.At(-1).empty() && columns.At(11).empty() && columns.At(500).empty()) << "outside the grid";
+}
+
 TEST(PixelColumns, TheLinesSpanOverARangeOfX) {
   const Curve line{{0, 10}, {10, 20}, {20, 0}, {30, 40}};
   struct Case {
