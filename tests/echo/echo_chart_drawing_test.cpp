@@ -114,6 +114,41 @@ TEST_F(EchoChartTest, ACurveIsDrawnReducedToThePixelsAndKeepsEverySample) {
   EXPECT_TRUE(drawn.contains(QPointF(15000, 0)));
 }
 
+// On the screen: the reduced curve's picture against the picture of every
+// sample drawn, column by column. They differ only where a steep line's
+// pixels spill into the next column (a few columns, a few rows); a grid
+// half a pixel off the screen's would differ in a quarter of them.
+TEST_F(EchoChartTest, TheReducedCurveLooksAsTheFullCurveOnTheScreen) {
+  FillEcho(0);
+  SetEchoWindow(0, "0", "30000");
+  PlotEchoCurve(0, 0, 30000);
+  QCoreApplication::processEvents();
+  const QImage reduced = View()->viewport()->grab().toImage();
+  Drawn(0)->replace(SeriesPoints(0));  // every sample, as the chart once drew them
+  QCoreApplication::processEvents();
+  const QImage full = View()->viewport()->grab().toImage();
+  const auto redRows = [](const QImage& image, int x) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixelColor(x, y) != QColor(Qt::red)) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.second = y;
+    }
+    return rows;
+  };
+  int drawn = 0, differing = 0;
+  for (int x = 0; x < full.width(); ++x) {
+    const auto a = redRows(reduced, x), b = redRows(full, x);
+    if (b.first >= 0) ++drawn;
+    if (a == b) continue;
+    ++differing;
+    EXPECT_LE(std::abs(a.first - b.first), 6) << "column " << x;
+    EXPECT_LE(std::abs(a.second - b.second), 6) << "column " << x;
+  }
+  EXPECT_GT(drawn, 500);
+  EXPECT_LE(differing, drawn / 50) << "of " << drawn << " columns";
+}
+
 // Each change of the view draws the curve again from its samples: a zoom
 // into fewer samples than pixels shows every one of them.
 TEST_F(EchoChartTest, EveryChangeOfTheViewDrawsTheCurveAgain) {
