@@ -46,6 +46,7 @@ class GatheredLayer : public QGraphicsObject {
   explicit GatheredLayer(QChart* chart) : QGraphicsObject(chart), chart_(chart) {
     setZValue(kAboveSeries);
     setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::NoButton);  // only the pointer resting on a line
     connect(chart, &QChart::plotAreaChanged, this, &GatheredLayer::Place);
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
       if (QValueAxis* axis = AxisOf(chart, o)) connect(axis, &QValueAxis::rangeChanged, this, [this] { update(); });
