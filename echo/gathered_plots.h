@@ -3,11 +3,12 @@
 // points are a line series of their own, with its own first sample index
 // (which a point's label needs), kept beside the chart and never added to
 // it: the chart would draw every point of every one of them at each
-// repaint. The chart shows them all as one picture of its plot area, each
-// reduced to the pixel columns as curve 0 is (echo/pixel_columns.h) and drawn
-// in curve 0's pen. A tick draws only its own plot into the picture, so it
-// costs the same after hundreds of them; a view change (a rescale, a zoom, a
-// resize) draws the picture again. A pointer resting on a gathered plot's
+// repaint. The chart shows them all as one picture over its plot area in
+// curve 0's colour, each plot filling its span of every pixel column
+// (echo/pixel_columns.h). A tick adds only its own plot to the picture, so
+// it costs the same after thousands of them; a new range of y draws the
+// picture again from the plots' merged columns, and only a zoom or a resize
+// reads every plot's points again. A pointer resting on a gathered plot's
 // line is reported on that plot's series (its hovered signal), the newest
 // plot where several meet.
 #include <QList>

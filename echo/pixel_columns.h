@@ -47,10 +47,11 @@ struct YSpan {
 };
 std::optional<YSpan> LineSpan(const QList<QPointF>& points, double x0, double x1);
 
-// What a one-pixel line through `points` (in x order) fills in each pixel
-// column of `grid` it crosses within the view: the lowest and highest y it
-// takes there, where it crosses the column's edges included. Left to right;
-// columns the line does not reach are left out.
+// What a one-pixel line through `points` fills in each pixel column of
+// `grid` it crosses within the view: the lowest and highest y it takes
+// there, where it crosses the column's edges included. Left to right;
+// columns the line does not reach are left out. Points in x order are read
+// only where the view shows them.
 struct ColumnSpan {
   int64_t column;
   double low;

@@ -222,6 +222,12 @@ TEST(PixelColumns, ALinesColumnsAreWhatItTakesOverEachColumnsStretch) {
   EXPECT_TRUE(LineColumnSpans({}, grid).empty());
   EXPECT_TRUE(LineColumnSpans({QPointF(500, 7)}, grid).empty());
   EXPECT_TRUE(LineColumnSpans(Sampled(10, Echo), {0, 9, 0, 0}).empty()) << "no width";
+  // A line that turns back in x is followed all the same.
+  const std::vector<ColumnSpan> back = LineColumnSpans({{0, 0}, {10, 10}, {5, 20}}, {0, 10, 0, 10});
+  ASSERT_EQ(back.size(), 11u);
+  EXPECT_EQ(std::make_pair(back[5].low, back[5].high), std::make_pair(5.0, 20.0));
+  EXPECT_EQ(std::make_pair(back[9].low, back[9].high), std::make_pair(9.0, 12.0));
+  EXPECT_EQ(std::make_pair(back[10].low, back[10].high), std::make_pair(10.0, 10.0));
 }
 
 // Many lines' columns merged: each column keeps its stretches apart, lowest
