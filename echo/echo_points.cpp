@@ -61,4 +61,24 @@ QString PointTip(const QList<QPointF>& points, int64_t labelOffset, qreal x) {
   return QStringLiteral("%1: %2").arg(index).arg(static_cast<int>(after->y()));
 }
 
+bool PlotMapping::Valid() const { return xMax > xMin && yMax > yMin && width > 0 && height > 0; }
+
+QPointF PlotMapping::ToPixel(const QPointF& value) const {
+  return {(value.x() - xMin) * (width / (xMax - xMin)), height - (value.y() - yMin) * (height / (yMax - yMin))};
+}
+
+QPointF PlotMapping::ToValue(const QPointF& pixel) const {
+  return {xMin + pixel.x() * ((xMax - xMin) / width), yMin + (height - pixel.y()) * ((yMax - yMin) / height)};
+}
+
+std::optional<QPointF> PointUnderMarker(const QList<QPointF>& points, const PlotMapping& mapping,
+                                        const QPointF& pointer, qreal reach) {
+  if (!mapping.Valid()) return std::nullopt;
+  for (const QPointF& p : points) {
+    const QPointF at = mapping.ToPixel(p);
+    if (QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).contains(pointer)) return p;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tavro

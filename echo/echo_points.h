@@ -38,4 +38,22 @@ QList<QPointF> RectangleOutline(const QRectF& rectangle);
 // value ("1200: 2000"); empty without points.
 QString PointTip(const QList<QPointF>& points, int64_t labelOffset, qreal x);
 
+// Where the chart puts a value on its plot area: the axes' ranges on the
+// area's size, x to the right and y up from the bottom edge.
+struct PlotMapping {
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  double width = 0, height = 0;
+
+  bool operator==(const PlotMapping&) const = default;
+  bool Valid() const;
+  QPointF ToPixel(const QPointF& value) const;
+  QPointF ToValue(const QPointF& pixel) const;
+};
+
+// The point a pointer at `pointer` (plot-area pixels) rests on when every
+// point has a marker that takes the pointer within `reach` pixels of it: the
+// first point whose marker holds it; none when no marker does.
+std::optional<QPointF> PointUnderMarker(const QList<QPointF>& points, const PlotMapping& mapping,
+                                        const QPointF& pointer, qreal reach);
+
 }  // namespace tavro

@@ -39,6 +39,7 @@ struct MainWindowHandles {
   std::array<ClickableLabel*, 4> strip_buttons{};  // captions "Hart", "Modbus", "Sync", "Exit"
   std::array<BarGauge*, 2> gauges{};
   QChart* echo_chart = nullptr;
+  // Every point of each curve; the chart draws them reduced to its pixels.
   std::array<QLineSeries*, 3> echo_series{};
   std::array<QLineSeries*, 4> echo_marks{};  // rectangle outlines
 };

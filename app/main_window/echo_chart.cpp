@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
-#include <QHash>
 #include <QImage>
 #include <QLineSeries>
 #include <QPointer>
@@ -11,6 +10,7 @@
 #include <QValueAxis>
 #include <limits>
 
+#include "echo/drawn_curve.h"
 #include "echo/gathered_plots.h"
 #include "echo/point_tips.h"
 #include "widgets/fonts.h"
@@ -107,16 +107,11 @@ class AutoScale : public QObject {
   void Rescale() {
     Bounds all;
     for (const QLineSeries* curve : curves_) all.Add(Of(curve));
-    // A gathered plot never changes: its range is taken once, so a rescale
-    // costs the same after hundreds of them.
-    for (QAbstractSeries* series : chart_->series()) {
-      if (!IsGatheredPlot(series)) continue;
-      auto known = gathered_.find(series);
-      if (known == gathered_.end()) {
-        known = gathered_.insert(series, Of(static_cast<const QXYSeries*>(series)));
-        connect(series, &QObject::destroyed, this, [this, series] { gathered_.remove(series); });
-      }
-      all.Add(*known);
+    // The gathered plots' range is kept as they come, so a rescale costs the
+    // same after hundreds of them.
+    if (const auto gathered = GatheredBounds(chart_)) {
+      all.Add(gathered->topLeft());
+      all.Add(gathered->bottomRight());
     }
     if (!all.any) return;
     if (all.maxX == all.minX) all.maxX = all.minX + 1;
@@ -129,7 +124,6 @@ class AutoScale : public QObject {
   std::array<QLineSeries*, 3> curves_;
   QValueAxis* x_;
   QValueAxis* y_;
-  QHash<const QAbstractSeries*, Bounds> gathered_;
   bool pending_ = false;
 };
 
@@ -163,24 +157,32 @@ void BuildEchoChart(WindowBuild& build) {
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
 
+  // Each curve's points stay on a series of their own, off the chart; the
+  // chart draws a series of what its pixels can show of them
+  // (echo/drawn_curve.h).
+  std::array<QLineSeries*, 3> drawn{};
   for (size_t i = 0; i < build.echo_series.size(); ++i) {
-    auto* series = new QLineSeries(chart);
-    chart->addSeries(series);  // the chart's theme dresses it; our colours come after
-    series->setColor(kSeriesColours[i]);
-    // A full curve is 30000 points: a one-pixel line is drawn by the fast
-    // cosmetic path (the theme's wider pen goes through the stroker), and a
-    // one-pixel dot image stands in for 30000 one-pixel ellipses. Together
-    // they cut a curve's repaint several times over and look the same.
+    auto* curve = new QLineSeries(chart);
+    auto* shown = new QLineSeries(chart);
+    chart->addSeries(shown);  // the chart's theme dresses it; our colours come after
+    // A one-pixel line is drawn by the fast cosmetic path (the theme's wider
+    // pen goes through the stroker), and a one-pixel dot image stands in for
+    // a point's ellipse: they look the same. The drawn series needs no dots
+    // (echo/drawn_curve.h).
     QPen line(kSeriesColours[i]);
     line.setWidth(1);
-    series->setPen(line);
-    series->setPointsVisible(true);
-    series->setMarkerSize(1);
-    series->setLightMarker(Dot(kSeriesColours[i]));
-    series->attachAxis(x);
-    series->attachAxis(y);
-    ShowEchoPointTips(series, static_cast<int>(i));
-    build.echo_series[i] = series;
+    for (QLineSeries* series : {curve, shown}) {
+      series->setColor(kSeriesColours[i]);
+      series->setPen(line);
+      series->setMarkerSize(1);
+    }
+    curve->setPointsVisible(true);
+    curve->setLightMarker(Dot(kSeriesColours[i]));
+    shown->attachAxis(x);
+    shown->attachAxis(y);
+    ShowEchoPointTips(curve, static_cast<int>(i));
+    build.echo_series[i] = curve;
+    drawn[i] = shown;
   }
   QPen outline(Qt::red);
   outline.setWidth(3);
@@ -191,7 +193,9 @@ void BuildEchoChart(WindowBuild& build) {
     mark->attachAxis(x);
     mark->attachAxis(y);
   }
+  // Scaling first: the reductions follow the axes it sets.
   new AutoScale(chart, build.echo_series, x, y);
+  for (size_t i = 0; i < drawn.size(); ++i) DrawReducedCurve(build.echo_series[i], drawn[i]);
   new RightAlignedTitle(chart, titleFont);
 
   build.echo_chart_view = view;

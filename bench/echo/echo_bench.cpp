@@ -9,7 +9,10 @@
 //
 // (2) The chart: a full 30000-sample curve plotted, its "Shift Peak"
 // redraw, and the three curves plotted together, each timed until the
-// chart view has painted. The goals (100 ms, 100 ms, 250 ms) are the model.
+// chart view has painted. The goals (100 ms, 100 ms, 250 ms) are the model;
+// bin/echo_chart_bench sets the same redraws against a bare Qt Charts view.
+//
+// Exits non-zero when a goal is missed.
 #include <QApplication>
 #include <QChartView>
 #include <QLineSeries>
@@ -174,17 +177,17 @@ int main(int argc, char** argv) {
               median, *std::min_element(runs.begin(), runs.end()), *std::max_element(runs.begin(), runs.end()));
   std::printf("  model %.1f ms (%.0f + %.0f + %d x (%.0f + %.2f transfer + %.0f))\n", model, kTimer2Ms, kBeginMs,
               kChunks, kAnswerWaitMs, transfer, kAfterChunkMs);
+  bool met = median / model <= kAcquisitionGoal;
   std::printf("  ratio to the model %.4f (goal <= %.2f: %s)\n", median / model, kAcquisitionGoal,
-              median / model <= kAcquisitionGoal ? "met" : "missed");
-  auto report = [](const char* what, const std::vector<double>& samples, double goal) {
+              met ? "met" : "missed");
+  auto report = [&met](const char* what, const std::vector<double>& samples, double goal) {
     const double m = Median(samples);
+    met = met && m <= goal;
     std::printf("  %-34s median %6.1f ms (max %6.1f), ratio to the %.0f ms goal %.3f: %s\n", what, m,
                 *std::max_element(samples.begin(), samples.end()), goal, m / goal, m <= goal ? "met" : "missed");
   };
   report("plot of 30000 points until painted", plot, kPlotGoalMs);
   report("\"Shift Peak\" redraw until painted", shift, kShiftGoalMs);
   report("three curves of 30000 until painted", three, kThreeGoalMs);
-  const bool met = median / model <= kAcquisitionGoal && Median(plot) <= kPlotGoalMs &&
-                   Median(shift) <= kShiftGoalMs && Median(three) <= kThreeGoalMs;
   return met ? 0 : 1;
 }

@@ -5,10 +5,9 @@
 //
 // Per tick: the plot itself (what the tick's handler costs the
 // user-interface thread) and the plot until the chart view has painted. The
-// figure is the ratio of the last 50 ticks' median to the first 50 ticks'
-// (the session's own start is the peer): a flat cost gives 1. The repaint
-// draws every point shown, so its figure is printed too; reducing what is
-// drawn to the pixel grid is the chart's own work.
+// figures are the ratios of the last 50 ticks' median to the first 50 ticks'
+// (the session's own start is the peer): a flat cost gives 1. Exits
+// non-zero when either misses its goal.
 #include <QApplication>
 #include <QChartView>
 #include <QCoreApplication>
@@ -107,10 +106,10 @@ int main(int argc, char** argv) {
   };
   report("the tick's plot", plots);
   report("the plot until painted", painted);
-  const double ratio = Ratio(plots);
+  const double ratio = Ratio(plots), paintedRatio = Ratio(painted);
   std::printf("  the tick's plot, last to first: %.3f (goal <= %.1f: %s)\n", ratio, kFlatGoal,
               ratio <= kFlatGoal ? "met" : "missed");
-  std::printf("  until painted, last to first: %.3f (the repaint draws all %d points)\n", Ratio(painted),
-              kTicks * kSamples);
-  return ratio <= kFlatGoal ? 0 : 1;
+  std::printf("  until painted, last to first: %.3f (goal <= %.1f: %s)\n", paintedRatio, kFlatGoal,
+              paintedRatio <= kFlatGoal ? "met" : "missed");
+  return ratio <= kFlatGoal && paintedRatio <= kFlatGoal ? 0 : 1;
 }

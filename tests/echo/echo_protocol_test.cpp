@@ -184,5 +184,32 @@ TEST(EchoPoints, TipShowsTheNearestPointsIndexAndValue) {
   EXPECT_TRUE(PointTip({}, 1000, 0).isEmpty());
 }
 
+// A pointer rests on the first point whose marker box holds it: x 0 ... 100
+// and y 0 ... 50 on 200 x 100 pixels, two pixels a sample, a box 2.5 pixels
+// either side of a point.
+TEST(EchoPoints, APointerRestsOnTheFirstPointWhoseMarkerHoldsIt) {
+  const PlotMapping mapping{0, 100, 0, 50, 200, 100};
+  EXPECT_EQ(mapping.ToPixel({50, 25}), QPointF(100, 50));
+  EXPECT_EQ(mapping.ToValue({100, 50}), QPointF(50, 25));
+  const QList<QPointF> points{{10, 25}, {11, 25}, {12, 25}, {13, 40}, {30, 0}};
+  struct Case {
+    QPointF pointer;
+    std::optional<QPointF> point;
+  };
+  const Case cases[] = {
+      {{24, 50}, QPointF(11, 25)},  // 10 is 4 pixels away, 11 and 12 within: the first
+      {{22.5, 50}, QPointF(10, 25)},  // on the edge of 10's box
+      {{26, 20}, QPointF(13, 40)},  // above the row: only 13's box
+      {{26, 35}, std::nullopt},     // between the boxes
+      {{60, 100}, QPointF(30, 0)},  // on the bottom edge
+      {{150, 50}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer.x());
+    EXPECT_EQ(PointUnderMarker(points, mapping, c.pointer, 2.5), c.point);
+  }
+  EXPECT_FALSE(PointUnderMarker(points, PlotMapping{}, {24, 50}, 2.5)) << "no axes yet";
+}
+
 }  // namespace
 }  // namespace tavro

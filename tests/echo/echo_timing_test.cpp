@@ -45,8 +45,9 @@ TEST_F(EchoTimingTest, AChunkTakesItsWaitsAtRealSpeed) {
 
 // A long monitor session: curve 0 gathers a window of 2000 samples a tick.
 // What a tick's plot costs the user-interface thread stays what it was at
-// the start, however many ticks came before (the repaint between ticks is
-// not counted: it draws every point shown).
+// the start, however many ticks came before (the repaint between ticks, which
+// draws only the new plot into the gathered picture, is timed by
+// bin/echo_chart_bench).
 TEST_F(EchoTimingTest, AGatheringPlotCostsTheSameAfterAHundredTicks) {
   constexpr int kTicks = 100;
   constexpr int kSamples = 2000;

@@ -9,6 +9,7 @@
 #include "echo/echo_controls.h"
 #include "echo/echo_plot.h"
 #include "echo/echo_state.h"
+#include "echo/gathered_plots.h"
 #include "tests/echo/echo_fixture.h"
 
 namespace tavro::test {
@@ -138,14 +139,11 @@ TEST_F(EchoWindowTest, APointRestedOnShowsItsSampleIndexAndValue) {
   EXPECT_EQ(QToolTip::text(), "1003: 2051");
 }
 
-// The line series of the chart that holds `point` (the outlines aside).
+// The curve or gathered plot that holds `point`.
 QXYSeries* SeriesThrough(const QPointF& point) {
-  for (QAbstractSeries* series : mainWindow().echo_chart->series()) {
-    auto* line = static_cast<QXYSeries*>(series);
-    if (std::find(mainWindow().echo_marks.begin(), mainWindow().echo_marks.end(), line) !=
-        mainWindow().echo_marks.end()) {
-      continue;
-    }
+  std::vector<QLineSeries*> lines = GatheredPlots();
+  lines.insert(lines.end(), mainWindow().echo_series.begin(), mainWindow().echo_series.end());
+  for (QLineSeries* line : lines) {
     if (line->points().contains(point)) return line;
   }
   return nullptr;
