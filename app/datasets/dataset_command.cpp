@@ -28,6 +28,7 @@ struct Parsed {
   QString id = QStringLiteral("1");
   uint32_t baud = 9600;
   QString output;
+  bool withUnitData = false;
 };
 
 std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
@@ -45,6 +46,10 @@ std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
     const QString& option = arguments[i];
     if (!option.startsWith("--")) {
       parsed.files << option;
+      continue;
+    }
+    if (option == "--with-unit-data") {
+      parsed.withUnitData = true;
       continue;
     }
     if (i + 1 >= arguments.size()) {
@@ -75,6 +80,10 @@ std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
   if ((parsed.verb == "save" && (files != 0 || parsed.output.isEmpty())) ||
       (parsed.verb == "restore" && files != 1) || (parsed.verb == "diff" && (files < 1 || files > 2))) {
     *error = QStringLiteral("dataset: %1 takes other arguments").arg(parsed.verb);
+    return std::nullopt;
+  }
+  if (parsed.withUnitData && parsed.verb != "restore") {
+    *error = QStringLiteral("dataset: --with-unit-data belongs to restore");
     return std::nullopt;
   }
   if (device && parsed.port.isEmpty()) {
@@ -179,7 +188,9 @@ int Restore(const Parsed& parsed, const QString& folder, QTextStream& out, QText
     err << "dataset: " << *problem << "; nothing was written\n";
     return 2;
   }
-  std::optional<RestorePlan> plan = PlanRestore(device, *file.dataset, &error);
+  RestoreOptions options;
+  options.withUnitData = parsed.withUnitData;
+  std::optional<RestorePlan> plan = PlanRestore(device, *file.dataset, &error, options);
   if (!plan) {
     err << "dataset: " << error << "; nothing was written\n";
     return 2;
@@ -192,6 +203,7 @@ int Restore(const Parsed& parsed, const QString& folder, QTextStream& out, QText
   RestoreRequest request;
   request.dataset = &*file.dataset;
   request.source = parsed.files.front();
+  request.options = options;
   request.lineText = LineText(parsed, open.line.slave, open.line.baud);
   const uint8_t slave = open.line.slave;
   const RestoreOutcome outcome = RestoreDataset(open.line, request);
@@ -209,8 +221,10 @@ QString DatasetCommandHelp() {
   return QStringLiteral(
       "usage: tavro dataset save    --port PORT [--id N] [--baud RATE] --output FILE\n"
       "       tavro dataset diff    FILE [FILE2] [--port PORT --id N --baud RATE]\n"
-      "       tavro dataset restore FILE --port PORT [--id N] [--baud RATE]\n"
+      "       tavro dataset restore FILE --port PORT [--id N] [--baud RATE] [--with-unit-data]\n"
       "PORT as on the strip (COM1, or a device path); --id 1 and --baud 9600 unless given.\n"
+      "restore leaves the unit's own calibration and product texts as the unit holds them\n"
+      "(\"unit-specific, not written\") unless --with-unit-data is given.\n"
       "diff with one file compares the device with it. Exit status: 0 done or no differences,\n"
       "1 failed or differences found, 2 arguments, files or device that cannot be read.\n");
 }

@@ -64,6 +64,12 @@ void FollowNewSettings(ModbusLine& line, const RestorePlan& plan) {
 
 }  // namespace
 
+QString LeftOutText(const RestorePlan& plan) {
+  const size_t left = plan.differences.size() - WrittenDifferences(plan);
+  if (left == 0) return {};
+  return QStringLiteral("; %1 differing parameters left as the unit holds them").arg(left);
+}
+
 std::optional<QString> ReadDeviceParameters(const ModbusLine& line, RegisterImage& image) {
   if (line.link == nullptr || !line.link->IsOpen()) return QStringLiteral("the transmitter's line is not open");
   RegisterImage read = image;
@@ -95,7 +101,7 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
     return outcome;
   }
   QString error;
-  outcome.plan = PlanRestore(device, *request.dataset, &error);
+  outcome.plan = PlanRestore(device, *request.dataset, &error, request.options);
   if (!outcome.plan) {
     outcome.message = error + QStringLiteral("; nothing was written");
     return outcome;
@@ -104,7 +110,8 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   if (plan.changedRegisters.empty()) {
     outcome.ok = true;
     outcome.device = device;
-    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written");
+    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written") +
+                      LeftOutText(plan);
     return outcome;
   }
 
@@ -116,6 +123,7 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   outcome.runId = BeginRun({RunKind::kDatasetWrite, unit, {.transmitterLine = request.lineText}, request.parentRunId});
   if (!request.source.isEmpty()) RecordField(outcome.runId, QStringLiteral("dataset"), request.source);
   if (!request.recipe.isEmpty()) RecordField(outcome.runId, QStringLiteral("recipe"), request.recipe);
+  if (request.options.withUnitData) RecordField(outcome.runId, QStringLiteral("unit data"), QStringLiteral("written"));
 
   const bool sent = WriteBlock(line, plan.after);
   // Where the transmitter answers now: at the new settings once it took the
@@ -157,8 +165,9 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   };
   if (outcome.ok) {
     outcome.message = QStringLiteral("%1 parameters written and read back (registers %2)")
-                          .arg(plan.differences.size())
-                          .arg(RegisterRanges(outcome.written));
+                          .arg(WrittenDifferences(plan))
+                          .arg(RegisterRanges(outcome.written)) +
+                      LeftOutText(plan);
   } else if (!sent && !readBack) {
     outcome.message = QStringLiteral("寫入失敗: the transmitter does not answer; whether it took the block "
                                      "(registers %1) is unknown")

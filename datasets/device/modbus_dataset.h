@@ -38,6 +38,7 @@ struct RestoreRequest {
   UnitIdentity unit;  // the operator's fields; the transmitter's texts are added
   QString lineText;
   QString parentRunId;  // the one-button run it belongs to
+  RestoreOptions options;  // the unit's own calibration and identity stay unless asked
 };
 
 struct RestoreOutcome {
@@ -56,8 +57,11 @@ struct RestoreOutcome {
 
 // Reads the block afresh, puts the dataset in, writes the block in one
 // request (tried three times), reads it back and compares. A dataset
-// without differences writes nothing. The line is left open at the rate
+// without differences to write writes nothing. The line is left open at the rate
 // the transmitter answers at.
 RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request);
+
+// "; 3 differing parameters left as the unit holds them", or empty.
+QString LeftOutText(const RestorePlan& plan);
 
 }  // namespace tavro

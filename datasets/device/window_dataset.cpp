@@ -65,7 +65,7 @@ DatasetLoad ReadWindowDataset() {
 }
 
 RestoreOutcome RestoreOnWindowLine(const Dataset& dataset, const QString& source, const QString& recipe,
-                                   const QString& parentRunId) {
+                                   const QString& parentRunId, bool withUnitData) {
   QString why;
   std::optional<ModbusLine> line = WindowModbusLine(&why);
   if (!line) {
@@ -81,6 +81,7 @@ RestoreOutcome RestoreOnWindowLine(const Dataset& dataset, const QString& source
   request.unit = ConnectedUnit();
   request.lineText = TransmitterLineText();
   request.parentRunId = parentRunId;
+  request.options.withUnitData = withUnitData;
   const RestoreOutcome outcome = RestoreDataset(*line, request);
   FollowOnStrip(outcome, before);
   if (outcome.device) {

@@ -18,9 +18,10 @@ std::optional<ModbusLine> WindowModbusLine(QString* why);
 DatasetLoad ReadWindowDataset();
 
 // The restore on the window's line, logged in `log_box`; the run is a
-// child of `parentRunId` when given.
+// child of `parentRunId` when given. The unit's own calibration and product
+// texts are written only with `withUnitData`.
 RestoreOutcome RestoreOnWindowLine(const Dataset& dataset, const QString& source, const QString& recipe = {},
-                                   const QString& parentRunId = {});
+                                   const QString& parentRunId = {}, bool withUnitData = false);
 
 // Fills the Chart page's fields and output selection from the recipe and
 // makes it the line's recipe.

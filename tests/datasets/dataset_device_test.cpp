@@ -268,6 +268,54 @@ TEST_F(DatasetCommandTest, ANewAddressIsFollowedForTheReadBack) {
   EXPECT_EQ(peer.transmitter().ModbusAddress(), 12);
 }
 
+TEST_F(DatasetCommandTest, AReplacementUnitKeepsItsOwnCalibrationUnlessAsked) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("old.json")}).status, 0);
+  // The replacement: its own calibration, markers and serial, and the
+  // configuration of a fresh unit.
+  peer.transmitter().Edit([](RegisterImage& r) {
+    r.SetText(reg::productText2, 7, "TDR6-CA-2");
+    r.lowCount = 1187.25f;
+    r.spanValue = 0.8842f;
+    r.dac[0] = static_cast<uint16_t>(r.dac[0] - 21);
+    r.echoMarker[2] = static_cast<uint16_t>(r.echoMarker[2] + 9);
+    r.maxLevel = 450.0f;
+    r.unit = 0;
+  });
+  const RegisterImage replacement = peer.transmitter().Registers();
+
+  Result r = Run({"restore", File("old.json"), "--port", "COM1"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("2 parameters written and read back")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("5 differing parameters left as the unit holds them")) << r.out.toStdString();
+  const QStringList table = Rows(r.out).mid(0, 7);
+  EXPECT_EQ(RegistersOf(table), (QStringList{"4218", "4233", "4247", "4261", "4266", "4268", "4283"}))
+      << r.out.toStdString();
+  for (const QString& row : table) {
+    const bool unitData = !row.startsWith("4233") && !row.startsWith("4247");
+    EXPECT_EQ(row.endsWith("(unit-specific, not written)"), unitData) << row.toStdString();
+  }
+  const RegisterImage unit = peer.transmitter().Registers();
+  EXPECT_EQ(unit.maxLevel, 200.0f);
+  EXPECT_EQ(unit.unit, 2);
+  const int kept[] = {reg::productText2, reg::lowCount,   reg::lowCount + 1,     reg::spanValue,
+                       reg::spanValue + 1, reg::dac,        reg::echoMarker + 2};
+  for (int r : kept) {
+    EXPECT_EQ(unit.Word(static_cast<uint16_t>(r)), replacement.Word(static_cast<uint16_t>(r))) << "register " << r;
+  }
+  // Only the configuration is in the record of the write.
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name FROM measurements ORDER BY seq"),
+            (QStringList{"register 4234", "register 4247", "register 4293", "register 4296"}));
+
+  // Asked for, the old unit's calibration and texts go too.
+  r = Run({"restore", File("old.json"), "--port", "COM1", "--with-unit-data"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("5 parameters written and read back")) << r.out.toStdString();
+  EXPECT_EQ(Run({"diff", File("old.json"), "--port", "COM1"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT value FROM run_fields WHERE name = 'unit data'"),
+            QStringList{"written"});
+}
+
 TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
   const QStringList cases[] = {
       {},
@@ -278,6 +326,7 @@ TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
       {"diff"},
       {"save", "--port", "COM1", "--output", "x.json", "--baud", "1234"},
       {"save", "--port", "COM1", "--output", "x.json", "--id"},
+      {"save", "--port", "COM1", "--output", "x.json", "--with-unit-data"},
   };
   for (const QStringList& arguments : cases) {
     const Result r = Run(arguments);

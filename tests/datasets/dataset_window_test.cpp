@@ -2,6 +2,7 @@
 // bench: the datasets window's save, compare and restore on the strip's
 // link, a recipe that fills the Chart page, and the one-button run that
 // writes the recipe's parameters first and records them.
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -127,6 +128,59 @@ TEST_F(DatasetWindowTest, SaveCompareAndRestoreOnTheStripsLink) {
   EXPECT_EQ(FieldText(33), "200.00");
   EXPECT_EQ(ChoiceText(6), "mm");
   EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+}
+
+TEST_F(DatasetWindowTest, TheUnitsOwnCalibrationIsWrittenOnlyWithItsBoxChecked) {
+  ASSERT_TRUE(window->SaveFromDevice(Path("old.json"))) << window->Status().toStdString();
+  const RegisterImage old = bench->transmitter().Registers();
+  bench->transmitter().Edit([](RegisterImage& r) {
+    r.dac[1] = static_cast<uint16_t>(r.dac[1] + 40);
+    r.lowCount = 1190.5f;
+    r.windowRange = 250;
+  });
+  const RegisterImage replacement = bench->transmitter().Registers();
+  EXPECT_FALSE(window->unitDataBox()->isChecked());
+
+  ASSERT_TRUE(window->PrepareRestore(Path("old.json")));
+  EXPECT_EQ(TableColumn(1), (QStringList{"Low Count", "DAC Out1 20mA", "Window Range"}));
+  EXPECT_EQ(TableColumn(4), (QStringList{"unit-specific, not written", "unit-specific, not written", ""}));
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  RegisterImage unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.windowRange, old.windowRange);
+  EXPECT_EQ(unit.dac[1], replacement.dac[1]);
+  EXPECT_EQ(unit.lowCount, replacement.lowCount);
+  // What still differs is the unit's own, and says so.
+  EXPECT_EQ(TableColumn(4), (QStringList{"unit-specific, not written", "unit-specific, not written"}));
+
+  // Checked, the file's calibration is written too; the box follows at once.
+  ASSERT_TRUE(window->PrepareRestore(Path("old.json")));
+  EXPECT_FALSE(window->writeButton()->isEnabled());
+  window->unitDataBox()->setChecked(true);
+  EXPECT_EQ(TableColumn(4), (QStringList{"", ""}));
+  EXPECT_TRUE(window->writeButton()->isEnabled());
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.dac[1], old.dac[1]);
+  EXPECT_EQ(unit.lowCount, old.lowCount);
+  EXPECT_EQ(window->differenceTable()->rowCount(), 0);
+}
+
+TEST_F(DatasetWindowTest, ARecipeWithUnitDataLoadsWithoutItAndSaysSo) {
+  QDir().mkpath(RecipeFolder());
+  QFile file(RecipeFolder() + "/old.json");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": "tavro-recipe", "version": 1, "model": "TDR6-CA", "dataset": {
+    "format": "tavro-dataset", "version": 1, "parameters": [
+      {"register": 4290, "name": "Window Range", "value": "321"},
+      {"register": 4268, "name": "DAC Out1 4mA", "value": "999"}]}})");
+  file.close();
+  window->RefreshRecipes();
+  ASSERT_TRUE(window->ApplyRecipe(file.fileName())) << window->Status().toStdString();
+  EXPECT_TRUE(window->Status().contains("ignored: register 4268 \"DAC Out1 4mA\"")) << window->Status().toStdString();
+  EXPECT_TRUE(LogLines().join('\n').contains("ignored: register 4268")) << LogLines().join('\n').toStdString();
+  ASSERT_TRUE(recipeState().active);
+  ASSERT_EQ(recipeState().active->dataset.entries.size(), 1u);
+  EXPECT_EQ(recipeState().active->dataset.entries[0].reg, reg::windowRange);
 }
 
 TEST_F(DatasetWindowTest, ABadFileIsRefusedWithItsMessageAndNothingIsWritten) {
