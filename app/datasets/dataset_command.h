@@ -6,6 +6,7 @@
 //   save    --port P [--id N] [--baud B] --output FILE
 //   diff    FILE [FILE2]            two files, or the device at --port and FILE
 //   restore FILE --port P [--id N] [--baud B] [--with-unit-data]
+// and with --hart each device verb goes over the HART modem on the port.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

@@ -156,8 +156,7 @@ bool DatasetsWindow::PrepareRestore(const QString& path) {
 }
 
 size_t DatasetsWindow::MarkLeftOut() {
-  RestoreOptions options;
-  options.withUnitData = unitData_->isChecked();
+  const RestoreOptions options = WindowRestoreOptions(unitData_->isChecked());
   size_t written = 0;
   for (DatasetDifference& d : differences_) {
     d.note = LeftOutNote(*DatasetParameterAt(d.reg), options);

@@ -6,7 +6,8 @@
 // to device"), and the line's recipes from the folder beside the settings
 // ("Apply recipe" fills the Chart page's fields; the one-button run then
 // writes the recipe's parameters first). The device operations use the
-// strip's Modbus link with the live monitor stopped. A restore writes the
+// strip's Modbus link, or the HART modem while "Hart" is connected, with
+// the live monitor stopped. A restore writes the
 // unit's own calibration and product texts only with its box checked.
 #include <QString>
 #include <QWidget>

@@ -316,6 +316,60 @@ TEST_F(DatasetCommandTest, AReplacementUnitKeepsItsOwnCalibrationUnlessAsked) {
             QStringList{"written"});
 }
 
+TEST_F(DatasetCommandTest, RoundTripOverHart) {
+  SimulatedPeer peer;
+  const QString saved = File("unit.json");
+  Result r = Run({"save", "--hart", "--port", "COM1", "--output", saved});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  // The same parameters as over Modbus.
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("modbus.json")}).status, 0);
+  EXPECT_EQ(Run({"diff", saved, File("modbus.json")}).out, "no differences\n");
+
+  const RegisterImage before = peer.transmitter().Registers();
+  peer.transmitter().Edit([](RegisterImage& image) {
+    image.maxLevel = 320.0f;
+    image.filterLevel = 80;
+    image.windowLockTime = 70000;  // both words of a 32-bit value
+  });
+  r = Run({"diff", "--hart", saved, "--port", "COM1"});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_EQ(RegistersOf(Rows(r.out)), (QStringList{"4233", "4246", "4291"})) << r.out.toStdString();
+
+  peer.transmitter().ClearWrites();
+  r = Run({"restore", "--hart", saved, "--port", "COM1"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("3 parameters written and read back")) << r.out.toStdString();
+  const RegisterImage after = peer.transmitter().Registers();
+  EXPECT_EQ(after.maxLevel, before.maxLevel);
+  EXPECT_EQ(after.filterLevel, before.filterLevel);
+  EXPECT_EQ(after.windowLockTime, before.windowLockTime);
+  // One write per parameter in the write-all's order, then the commit flags.
+  QStringList writes;
+  for (const sim::RegisterWrite& w : peer.transmitter().Writes()) writes << QString("%1x%2").arg(w.first).arg(w.words.size());
+  EXPECT_EQ(writes, (QStringList{"4233x2", "4246x1", "4291x2", "4293x1", "4296x1"}));
+  EXPECT_EQ(Run({"diff", "--hart", saved, "--port", "COM1"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name, previous, value FROM measurements ORDER BY seq"),
+            (QStringList{"register 4234|17312.0|17224.0", "register 4246|80.0|50.0", "register 4291|4464.0|20.0",
+                         "register 4292|1.0|0.0", "register 4293|0.0|1.0", "register 4296|0.0|1.0"}));
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT transmitter_line FROM runs"), QStringList{"COM1 HART, 1200 baud"});
+
+  // The product texts are not HART's to write, even when asked for.
+  peer.transmitter().Edit([](RegisterImage& image) {
+    image.SetText(reg::productText2, 7, "TDR6-CA-2");
+    image.dac[0] = static_cast<uint16_t>(image.dac[0] + 5);
+  });
+  const uint16_t replacementText = peer.Word(reg::productText2 + 4);
+  r = Run({"restore", "--hart", saved, "--port", "COM1", "--with-unit-data"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  const QStringList rows = Rows(r.out).mid(0, 2);
+  EXPECT_EQ(RegistersOf(rows), (QStringList{"4218", "4268"})) << r.out.toStdString();
+  EXPECT_TRUE(rows.value(0).endsWith("(HART cannot write, not written)")) << r.out.toStdString();
+  EXPECT_FALSE(rows.value(1).contains("not written")) << r.out.toStdString();
+  EXPECT_EQ(peer.transmitter().Registers().dac[0], before.dac[0]);
+  EXPECT_EQ(peer.Word(reg::productText2 + 4), replacementText);
+}
+
 TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
   const QStringList cases[] = {
       {},

@@ -11,6 +11,10 @@
 
 #include "app/datasets/datasets_window.h"
 #include "app/settings/window_settings.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/strip_buttons.h"
+#include "hart/hart_state.h"
+#include "tests/connection/window_fixture.h"
 #include "datasets/device/recipe_state.h"
 #include "datasets/model/dataset_file.h"
 #include "datasets/model/recipe.h"
@@ -181,6 +185,47 @@ TEST_F(DatasetWindowTest, ARecipeWithUnitDataLoadsWithoutItAndSaysSo) {
   ASSERT_TRUE(recipeState().active);
   ASSERT_EQ(recipeState().active->dataset.entries.size(), 1u);
   EXPECT_EQ(recipeState().active->dataset.entries[0].reg, reg::windowRange);
+}
+
+TEST_F(DatasetWindowTest, SaveAndRestoreOverHartWithTheMonitorStopped) {
+  transmitterLink().Close();
+  Click(kHartButton);
+  ASSERT_TRUE(hartModemPort().IsOpen()) << LogLines().join('\n').toStdString();
+  // The monitor has the line until "Stop Sync".
+  EXPECT_FALSE(window->SaveFromDevice(Path("unit.json")));
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("HART monitor"), std::string::npos) << messages->messages[0];
+  messages->messages.clear();
+  Click(kSyncButton);
+  ASSERT_EQ(hartState().hartMonitor, nullptr);
+
+  ASSERT_TRUE(window->SaveFromDevice(Path("unit.json"))) << window->Status().toStdString();
+  const RegisterImage saved = bench->transmitter().Registers();
+  bench->transmitter().Edit([](RegisterImage& r) {
+    r.maxLevel = 300.0f;
+    r.unit = 0;
+    r.windowRange = 250;
+    r.SetText(reg::productText2, 7, "TDR6-CA-2");
+  });
+  window->unitDataBox()->setChecked(true);
+  ASSERT_TRUE(window->PrepareRestore(Path("unit.json")));
+  EXPECT_EQ(TableColumn(1), (QStringList{"產品型號", "Max Level", "Unit", "Window Range"}));
+  EXPECT_EQ(TableColumn(4), (QStringList{"HART cannot write, not written", "", "", ""}));
+  bench->transmitter().ClearWrites();
+  hartState().reloadParameters = false;
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  EXPECT_TRUE(messages->messages.empty());
+  const RegisterImage unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.maxLevel, saved.maxLevel);
+  EXPECT_EQ(unit.unit, saved.unit);
+  EXPECT_EQ(unit.windowRange, saved.windowRange);
+  EXPECT_EQ(bench->transmitter().Writes().size(), 5u);  // three parameters, two commit flags
+  EXPECT_EQ(FieldText(33), "200.00");
+  EXPECT_TRUE(hartState().reloadParameters);
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+  EXPECT_EQ(Sql("SELECT transmitter_line FROM runs"), QStringList{"COM1 HART, 1200 baud"});
+  Click(kHartButton);
+  EXPECT_FALSE(hartModemPort().IsOpen());
 }
 
 TEST_F(DatasetWindowTest, ABadFileIsRefusedWithItsMessageAndNothingIsWritten) {
