@@ -370,6 +370,29 @@ TEST_F(DatasetCommandTest, RoundTripOverHart) {
   EXPECT_EQ(peer.Word(reg::productText2 + 4), replacementText);
 }
 
+TEST_F(DatasetCommandTest, ANewRateIsFollowedForTheReadBack) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("unit.json")}).status, 0);
+  QFile file(File("unit.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray json = file.readAll();
+  file.close();
+  ASSERT_TRUE(json.contains("\"value\": \"9600\""));
+  // The words still say 9600: the value edited in the file wins.
+  json.replace("\"value\": \"9600\"", "\"value\": \"19200\"");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(json);
+  file.close();
+  const Result r = Run({"restore", File("unit.json"), "--port", "COM1"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("1 parameters written and read back")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("now answers at address 1, 19200 baud")) << r.out.toStdString();
+  EXPECT_EQ(peer.transmitter().ModbusBaud(), 19200u);
+  EXPECT_EQ(Run({"diff", File("unit.json"), "--port", "COM1", "--baud", "19200"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name, previous, value, verdict FROM measurements WHERE name = 'register 4286'"),
+            QStringList{"register 4286|9600.0|19200.0|pass"});
+}
+
 TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
   const QStringList cases[] = {
       {},

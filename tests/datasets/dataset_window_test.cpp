@@ -17,6 +17,7 @@
 #include "tests/connection/window_fixture.h"
 #include "datasets/device/recipe_state.h"
 #include "datasets/model/dataset_file.h"
+#include "datasets/model/dataset_parameters.h"
 #include "datasets/model/recipe.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
@@ -263,6 +264,36 @@ TEST_F(DatasetWindowTest, ARecipeFillsTheChartPagesFields) {
   EXPECT_EQ(recipeState().activeFile, file);
   // Choosing it writes nothing yet.
   EXPECT_TRUE(bench->transmitter().Writes().empty());
+}
+
+TEST_F(DatasetWindowTest, SaveRecipeKeepsTheChartPageAndTheUnitsConfigurationOnly) {
+  SetFieldText(54, "4000");
+  SetFieldText(66, "2.500");
+  Pick(17, 1);
+  Set(reg::windowRange, 333);
+  const QString file = RecipeFolder() + "/TDR4-CA.json";
+  QDir().mkpath(RecipeFolder());
+  EXPECT_FALSE(window->SaveRecipe(file, "  "));
+  EXPECT_FALSE(QFile::exists(file));
+  messages->messages.clear();
+
+  ASSERT_TRUE(window->SaveRecipe(file, " TDR4-CA ")) << window->Status().toStdString();
+  EXPECT_EQ(window->recipeBox()->findText("TDR4-CA"), window->recipeBox()->findData(file));
+  const RecipeLoad load = LoadRecipeFile(file);
+  ASSERT_TRUE(load.recipe) << load.error.toStdString();
+  EXPECT_EQ(load.recipe->model, "TDR4-CA");
+  EXPECT_EQ(load.recipe->output, "Output 2");
+  EXPECT_TRUE(load.recipe->ignored.isEmpty());
+  QStringList settings;
+  for (const RecipeSetting& s : load.recipe->settings) settings << QString("%1=%2").arg(s.field).arg(s.value);
+  EXPECT_TRUE(settings.contains("54=4000")) << settings.join(' ').toStdString();
+  EXPECT_TRUE(settings.contains("66=2.500")) << settings.join(' ').toStdString();
+  bool hasWindowRange = false;
+  for (const DatasetEntry& entry : load.recipe->dataset.entries) {
+    EXPECT_FALSE(DatasetParameterAt(entry.reg)->unitSpecific) << entry.name.toStdString();
+    if (entry.reg == reg::windowRange) hasWindowRange = entry.value == "333";
+  }
+  EXPECT_TRUE(hasWindowRange);
 }
 
 TEST_F(DatasetWindowTest, TheOneButtonRunWritesTheRecipesParametersFirstAndRecordsThem) {
