@@ -10,6 +10,7 @@
 #include "hart/hart_link.h"
 #include "hart/hart_state.h"
 #include "link/message_box.h"
+#include "link/register_map.h"
 #include "link/shutdown.h"
 
 namespace tavro {
@@ -65,6 +66,14 @@ std::vector<HartWriteRegister> ChangedHartRegisters(const PendingParameters& pen
     }
   }
   return changed;
+}
+
+std::vector<uint16_t> HartWritableRegisters() {
+  std::vector<uint16_t> registers;
+  for (const WriteSlot& slot : kWriteOrder) {
+    if (slot.reg != reg::commitFlag0 && slot.reg != reg::commitFlag1) registers.push_back(slot.reg);
+  }
+  return registers;
 }
 
 int WriteParametersHart() {

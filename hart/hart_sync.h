@@ -35,4 +35,9 @@ struct HartWriteRegister {
 std::vector<HartWriteRegister> ChangedHartRegisters(const PendingParameters& pending,
                                                     const LiveReadings& readings);
 
+// The parameters the write-all writes (their first registers, in write
+// order, the commit flags left out): what HART can set of the transmitter's
+// configuration.
+std::vector<uint16_t> HartWritableRegisters();
+
 }  // namespace tavro

@@ -6,7 +6,10 @@
 #include "app/settings/vx_ini.h"
 #include "app/settings/window_settings.h"
 #include "connection/control/slave_address.h"
+#include "datasets/device/hart_dataset.h"
 #include "datasets/device/modbus_dataset.h"
+#include "hart/hart_master.h"
+#include "link/serial_port.h"
 #include "datasets/model/dataset_diff.h"
 #include "datasets/model/dataset_file.h"
 #include "records/recorder/records_state.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr uint8_t kDataBits = 8;
 constexpr uint8_t kNoParity = 0;
 constexpr uint8_t kOneStopBit = 0;
+constexpr uint32_t kHartBaud = 1200;
+constexpr uint8_t kPrimaryMaster = 1;
 // The strip's rates.
 constexpr uint32_t kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
@@ -28,6 +33,8 @@ struct Parsed {
   QString id = QStringLiteral("1");
   uint32_t baud = 9600;
   QString output;
+  bool withUnitData = false;
+  bool hart = false;
 };
 
 std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
@@ -45,6 +52,14 @@ std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
     const QString& option = arguments[i];
     if (!option.startsWith("--")) {
       parsed.files << option;
+      continue;
+    }
+    if (option == "--with-unit-data") {
+      parsed.withUnitData = true;
+      continue;
+    }
+    if (option == "--hart") {
+      parsed.hart = true;
       continue;
     }
     if (i + 1 >= arguments.size()) {
@@ -77,6 +92,10 @@ std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
     *error = QStringLiteral("dataset: %1 takes other arguments").arg(parsed.verb);
     return std::nullopt;
   }
+  if (parsed.withUnitData && parsed.verb != "restore") {
+    *error = QStringLiteral("dataset: --with-unit-data belongs to restore");
+    return std::nullopt;
+  }
   if (device && parsed.port.isEmpty()) {
     *error = QStringLiteral("dataset: %1 needs --port").arg(parsed.verb);
     return std::nullopt;
@@ -85,13 +104,25 @@ std::optional<Parsed> Parse(const QStringList& arguments, QString* error) {
 }
 
 QString LineText(const Parsed& parsed, uint8_t slave, uint32_t baud) {
+  if (parsed.hart) return QStringLiteral("%1 HART, %2 baud").arg(parsed.port).arg(kHartBaud);
   return QStringLiteral("%1 %2 baud, address %3").arg(parsed.port).arg(baud).arg(slave);
 }
 
-// The device verbs: the line opened, used, closed.
+// The device verbs: the line opened (Modbus, or the HART modem with the
+// transmitter identified), used, closed.
 class OpenLine {
  public:
-  OpenLine(const Parsed& parsed, QString* error) {
+  OpenLine(const Parsed& parsed, QString* error) : parsed_(parsed) {
+    if (parsed.hart) {
+      hart.master = &master_;
+      hart.port = &port_;
+      if (!port_.OpenHart(parsed.port.toStdString(), kHartBaud)) {
+        *error = QStringLiteral("dataset: cannot open %1").arg(parsed.port);
+      } else if (!master_.Identify(port_, kPrimaryMaster)) {
+        *error = QStringLiteral("dataset: no transmitter answers over HART on %1").arg(parsed.port);
+      }
+      return;
+    }
     try {
       line.slave = CheckedSlaveAddress(parsed.id);
     } catch (const EConvertError& e) {
@@ -105,11 +136,32 @@ class OpenLine {
       *error = QStringLiteral("dataset: cannot open %1").arg(parsed.port);
     }
   }
-  ~OpenLine() { link_.Close(); }
+  ~OpenLine() {
+    link_.Close();
+    port_.Close();
+  }
+  QString Text() const { return LineText(parsed_, line.slave, line.baud); }
+  DatasetLoad ReadDataset() const {
+    return parsed_.hart ? ReadHartDataset(hart, Text()) : ReadDeviceDataset(line, Text());
+  }
+  std::optional<QString> ReadParameters(RegisterImage& image) const {
+    return parsed_.hart ? ReadHartParameters(hart, image) : ReadDeviceParameters(line, image);
+  }
+  RestoreOptions Options(RestoreOptions options) const {
+    return parsed_.hart ? HartRestoreOptions(std::move(options)) : options;
+  }
+  RestoreOutcome Restore(const RestoreRequest& request) {
+    return parsed_.hart ? RestoreDatasetOverHart(hart, request) : RestoreDataset(line, request);
+  }
+
   ModbusLine line;
+  HartDatasetLine hart;
 
  private:
+  const Parsed& parsed_;
   ModbusMaster link_;
+  HartMaster master_;
+  SerialPort port_;
 };
 
 int Save(const Parsed& parsed, QTextStream& out, QTextStream& err) {
@@ -119,7 +171,7 @@ int Save(const Parsed& parsed, QTextStream& out, QTextStream& err) {
     err << error << '\n';
     return 2;
   }
-  const DatasetLoad load = ReadDeviceDataset(open.line, LineText(parsed, open.line.slave, open.line.baud));
+  const DatasetLoad load = open.ReadDataset();
   if (!load.dataset) {
     err << "dataset: " << load.error << '\n';
     return 2;
@@ -143,7 +195,7 @@ int Diff(const Parsed& parsed, QTextStream& out, QTextStream& err) {
       err << error << '\n';
       return 2;
     }
-    sides.push_back(ReadDeviceDataset(open.line, LineText(parsed, open.line.slave, open.line.baud)));
+    sides.push_back(open.ReadDataset());
     titles << QStringLiteral("device");
   }
   for (const QString& file : parsed.files) {
@@ -176,11 +228,13 @@ int Restore(const Parsed& parsed, const QString& folder, const QString& recordsF
   }
   // What will change, before anything is written.
   RegisterImage device{};
-  if (const std::optional<QString> problem = ReadDeviceParameters(open.line, device)) {
+  if (const std::optional<QString> problem = open.ReadParameters(device)) {
     err << "dataset: " << *problem << "; nothing was written\n";
     return 2;
   }
-  std::optional<RestorePlan> plan = PlanRestore(device, *file.dataset, &error);
+  RestoreOptions options;
+  options.withUnitData = parsed.withUnitData;
+  std::optional<RestorePlan> plan = PlanRestore(device, *file.dataset, &error, open.Options(options));
   if (!plan) {
     err << "dataset: " << error << "; nothing was written\n";
     return 2;
@@ -193,12 +247,13 @@ int Restore(const Parsed& parsed, const QString& folder, const QString& recordsF
   RestoreRequest request;
   request.dataset = &*file.dataset;
   request.source = parsed.files.front();
-  request.lineText = LineText(parsed, open.line.slave, open.line.baud);
+  request.options = options;
+  request.lineText = open.Text();
   const uint8_t slave = open.line.slave;
-  const RestoreOutcome outcome = RestoreDataset(open.line, request);
+  const RestoreOutcome outcome = open.Restore(request);
   CloseRecords();
   (outcome.ok ? out : err) << outcome.message << '\n';
-  if (outcome.ok && (outcome.slave != slave || outcome.baud != parsed.baud)) {
+  if (outcome.ok && !parsed.hart && (outcome.slave != slave || outcome.baud != parsed.baud)) {
     out << "the transmitter now answers at address " << outcome.slave << ", " << outcome.baud << " baud\n";
   }
   return outcome.ok ? 0 : 1;
@@ -210,8 +265,12 @@ QString DatasetCommandHelp() {
   return QStringLiteral(
       "usage: tavro dataset save    --port PORT [--id N] [--baud RATE] --output FILE\n"
       "       tavro dataset diff    FILE [FILE2] [--port PORT --id N --baud RATE]\n"
-      "       tavro dataset restore FILE --port PORT [--id N] [--baud RATE]\n"
+      "       tavro dataset restore FILE --port PORT [--id N] [--baud RATE] [--with-unit-data]\n"
       "PORT as on the strip (COM1, or a device path); --id 1 and --baud 9600 unless given.\n"
+      "--hart: over the HART modem on PORT instead (1200 baud 8-O-1; --id and --baud unused);\n"
+      "HART writes what \"Sync\" writes, the product texts not (\"HART cannot write, not written\").\n"
+      "restore leaves the unit's own calibration and product texts as the unit holds them\n"
+      "(\"unit-specific, not written\") unless --with-unit-data is given.\n"
       "diff with one file compares the device with it. Exit status: 0 done or no differences,\n"
       "1 failed or differences found, 2 arguments, files or device that cannot be read.\n");
 }

@@ -5,7 +5,8 @@
 // the executable, and a restore is recorded in the bench's records there.
 //   save    --port P [--id N] [--baud B] --output FILE
 //   diff    FILE [FILE2]            two files, or the device at --port and FILE
-//   restore FILE --port P [--id N] [--baud B]
+//   restore FILE --port P [--id N] [--baud B] [--with-unit-data]
+// and with --hart each device verb goes over the HART modem on the port.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

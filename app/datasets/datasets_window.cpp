@@ -1,5 +1,6 @@
 #include "app/datasets/datasets_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -17,8 +18,11 @@
 #include "datasets/device/recipe_state.h"
 #include "datasets/device/window_dataset.h"
 #include "datasets/model/dataset_file.h"
+#include "datasets/model/dataset_parameters.h"
+#include "datasets/model/restore_plan.h"
 #include "datasets/model/recipe.h"
 #include "link/message_box.h"
+#include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
 
 namespace tavro {
@@ -50,6 +54,9 @@ DatasetsWindow::DatasetsWindow(QString recipeFolder) : recipeFolder_(std::move(r
   connect(write_, &QPushButton::clicked, this, [this] { RunGuarded([this] { WritePending(); }); });
   device->addWidget(write_);
   layout->addLayout(device);
+  unitData_ = new QCheckBox(QStringLiteral("Also write the unit's calibration and product texts"), this);
+  connect(unitData_, &QCheckBox::toggled, this, [this] { MarkPending(); });
+  layout->addWidget(unitData_);
 
   auto* recipeRow = new QHBoxLayout;
   recipeRow->addWidget(new QLabel(QStringLiteral("Recipe"), this));
@@ -66,8 +73,9 @@ DatasetsWindow::DatasetsWindow(QString recipeFolder) : recipeFolder_(std::move(r
   recipeRow->addWidget(saveRecipe);
   layout->addLayout(recipeRow);
 
-  table_ = new QTableWidget(0, 4, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Parameter"), QString(), QString()});
+  table_ = new QTableWidget(0, 5, this);
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("Register"), QStringLiteral("Parameter"), QString(), QString(), QStringLiteral("Note")});
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
@@ -93,12 +101,13 @@ bool DatasetsWindow::Refuse(const QString& message) {
 void DatasetsWindow::ShowDifferences(std::vector<DatasetDifference> differences, const QString& left,
                                      const QString& right) {
   differences_ = std::move(differences);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Parameter"), left, right});
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("Register"), QStringLiteral("Parameter"), left, right, QStringLiteral("Note")});
   table_->setRowCount(static_cast<int>(differences_.size()));
   for (int row = 0; row < static_cast<int>(differences_.size()); ++row) {
     const DatasetDifference& d = differences_[static_cast<size_t>(row)];
-    const QString cells[] = {QString::number(d.reg), d.name, d.left, d.right};
-    for (int column = 0; column < 4; ++column) table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    const QString cells[] = {QString::number(d.reg), d.name, d.left, d.right, d.note};
+    for (int column = 0; column < 5; ++column) table_->setItem(row, column, new QTableWidgetItem(cells[column]));
   }
   table_->resizeColumnsToContents();
 }
@@ -142,11 +151,35 @@ bool DatasetsWindow::PrepareRestore(const QString& path) {
   if (!CompareDeviceWith(path)) return false;
   pending_ = LoadDatasetFile(path).dataset;
   pendingFile_ = path;
-  write_->setEnabled(!differences_.empty());
-  SetStatus(differences_.empty()
-                ? QStringLiteral("The transmitter already holds %1").arg(QFileInfo(path).fileName())
-                : QStringLiteral("%1 parameters differ: \"Write to device\" writes them").arg(differences_.size()));
+  MarkPending();
   return true;
+}
+
+size_t DatasetsWindow::MarkLeftOut() {
+  const RestoreOptions options = WindowRestoreOptions(unitData_->isChecked());
+  size_t written = 0;
+  for (DatasetDifference& d : differences_) {
+    d.note = LeftOutNote(*DatasetParameterAt(d.reg), options);
+    if (d.note.isEmpty()) ++written;
+  }
+  for (int row = 0; row < table_->rowCount() && row < static_cast<int>(differences_.size()); ++row) {
+    table_->setItem(row, 4, new QTableWidgetItem(differences_[static_cast<size_t>(row)].note));
+  }
+  return written;
+}
+
+void DatasetsWindow::MarkPending() {
+  if (!pending_) return;
+  const size_t written = MarkLeftOut();
+  write_->setEnabled(written > 0);
+  const QString file = QFileInfo(pendingFile_).fileName();
+  if (differences_.empty()) {
+    SetStatus(QStringLiteral("The transmitter already holds %1").arg(file));
+  } else if (written == 0) {
+    SetStatus(QStringLiteral("%1 parameters differ, all of them the unit's own: nothing to write").arg(differences_.size()));
+  } else {
+    SetStatus(QStringLiteral("%1 parameters differ: \"Write to device\" writes %2 of them").arg(differences_.size()).arg(written));
+  }
 }
 
 bool DatasetsWindow::WritePending() {
@@ -156,7 +189,7 @@ bool DatasetsWindow::WritePending() {
   bool ok = false;
   {
     const OperationGate::Scope running(operationGate(), kDatasetsControl);
-    const RestoreOutcome outcome = RestoreOnWindowLine(dataset, pendingFile_);
+    const RestoreOutcome outcome = RestoreOnWindowLine(dataset, pendingFile_, {}, {}, unitData_->isChecked());
     pending_.reset();
     write_->setEnabled(false);
     if (!outcome.ok) return Refuse(outcome.message);
@@ -165,7 +198,10 @@ bool DatasetsWindow::WritePending() {
   }
   // What the transmitter holds now against the file.
   const QString message = Status();
-  if (CompareDeviceWith(pendingFile_)) SetStatus(message + QStringLiteral("; %1 parameters differ now").arg(differences_.size()));
+  if (CompareDeviceWith(pendingFile_)) {
+    MarkLeftOut();
+    SetStatus(message + QStringLiteral("; %1 parameters differ now").arg(differences_.size()));
+  }
   return ok;
 }
 
@@ -186,8 +222,14 @@ bool DatasetsWindow::ApplyRecipe(const QString& file) {
   const RecipeLoad load = LoadRecipeFile(file);
   if (!load.recipe) return Refuse(load.error);
   ApplyRecipeToPage(*load.recipe, file);
-  SetStatus(QStringLiteral("Recipe %1: the Chart page is set; the one-button run writes its parameters first")
-                .arg(load.recipe->model));
+  QString status = QStringLiteral("Recipe %1: the Chart page is set; the one-button run writes its parameters first")
+                       .arg(load.recipe->model);
+  if (!load.recipe->ignored.isEmpty()) {
+    const QString note = QStringLiteral("a recipe carries no unit's own data; ignored: ") + load.recipe->ignored.join(", ");
+    LogLine(note);
+    status += QStringLiteral(" (") + note + QStringLiteral(")");
+  }
+  SetStatus(status);
   return true;
 }
 
@@ -200,6 +242,8 @@ bool DatasetsWindow::SaveRecipe(const QString& path, const QString& model) {
   Recipe recipe;
   recipe.model = model.trimmed();
   recipe.dataset = *device.dataset;
+  // The configuration of the model, not this unit's calibration.
+  RemoveUnitData(recipe.dataset);
   for (const RecipeField& field : kRecipeFields) {
     const QString value = FieldText(field.field).trimmed();
     if (!value.isEmpty()) recipe.settings.push_back({field.field, QString::fromUtf8(field.name), value});

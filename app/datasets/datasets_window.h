@@ -6,7 +6,9 @@
 // to device"), and the line's recipes from the folder beside the settings
 // ("Apply recipe" fills the Chart page's fields; the one-button run then
 // writes the recipe's parameters first). The device operations use the
-// strip's Modbus link with the live monitor stopped.
+// strip's Modbus link, or the HART modem while "Hart" is connected, with
+// the live monitor stopped. A restore writes the
+// unit's own calibration and product texts only with its box checked.
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "datasets/model/dataset_diff.h"
 
 QT_BEGIN_NAMESPACE
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -50,6 +53,9 @@ class DatasetsWindow : public QWidget {
   QTableWidget* differenceTable() const { return table_; }
   QComboBox* recipeBox() const { return recipes_; }
   QPushButton* writeButton() const { return write_; }
+  // Off at start: a restore leaves the unit's own calibration and product
+  // texts as the transmitter holds them.
+  QCheckBox* unitDataBox() const { return unitData_; }
 
  private:
   void ShowDifferences(std::vector<DatasetDifference> differences, const QString& left, const QString& right);
@@ -60,6 +66,10 @@ class DatasetsWindow : public QWidget {
   void AskAndCompareFiles();
   void AskAndRestore();
   void AskAndSaveRecipe();
+  // Marks the differences a restore leaves out; how many it writes.
+  size_t MarkLeftOut();
+  // The same for the prepared restore, and "Write to device" with it.
+  void MarkPending();
 
   QString recipeFolder_;
   std::vector<DatasetDifference> differences_;
@@ -68,6 +78,7 @@ class DatasetsWindow : public QWidget {
   QTableWidget* table_;
   QComboBox* recipes_;
   QPushButton* write_;
+  QCheckBox* unitData_;
   QLabel* status_;
 };
 

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QTemporaryDir>
+
+#include "app/datasets/datasets_window.h"
 #include "app/dispatch/operation_gate.h"
 #include "app/main_window/tform1.h"
 #include "app/shell/startup.h"
@@ -147,6 +151,33 @@ int main(int argc, char** argv) {
     RunUntil([] { return StripCaption(tavro::kHartButton) == "Hart"; }, 10000);
   };
   int maxLevel = 200;
+  // The datasets window's save and restore, the device changed before each.
+  QTemporaryDir datasetFolder;
+  const QString datasetFile = datasetFolder.filePath(QStringLiteral("unit.json"));
+  tavro::DatasetsWindow* datasets = form->OpenDatasetsWindow();
+  const auto changeTheUnit = [&bench, &maxLevel] {
+    const float level = static_cast<float>(++maxLevel);
+    bench.transmitter().Edit([level](tavro::RegisterImage& r) {
+      r.maxLevel = level;
+      r.unit = r.unit == 2 ? 0 : 2;
+      r.windowRange = static_cast<uint16_t>(r.windowRange + 1);
+    });
+  };
+  const auto hartInEditing = [] {
+    if (StripCaption(tavro::kHartButton) != "Stop") {
+      Strip(tavro::kHartButton);
+      const auto until = SteadyClock::now() + std::chrono::seconds(4);
+      RunUntil([until] { return SteadyClock::now() > until; });
+    }
+    if (StripCaption(tavro::kSyncButton) == "Stop Sync") Strip(tavro::kSyncButton);
+    RunUntil([] { return StripCaption(tavro::kSyncButton) == "Sync"; }, 10000);
+  };
+  const auto saveAndRestore = [&] {
+    if (!datasets->PrepareRestore(datasetFile) || !datasets->WritePending() ||
+        !datasets->SaveFromDevice(datasetFile)) {
+      std::printf("  dataset: %s\n", datasets->Status().toUtf8().constData());
+    }
+  };
 
   const std::vector<Operation> operations = {
       {"connect and monitor two passes", linkClosed,
@@ -187,6 +218,12 @@ int main(int argc, char** argv) {
          QTimer::singleShot(2500, [] { Press(20); });
          RunUntil([&] { return tavro::ButtonCaption(20) == "Monitor" && !form->Timer5.isActive(); });
        }},
+      {"dataset restore and save, Modbus", [&] {
+         linkInEditing();
+         if (!QFile::exists(datasetFile)) datasets->SaveFromDevice(datasetFile);
+         changeTheUnit();
+       },
+       saveAndRestore},
       {"HART connect and monitor", [&] {
          linkClosed();
          hartClosed();
@@ -210,6 +247,11 @@ int main(int argc, char** argv) {
          Strip(tavro::kSyncButton);
          RunUntil([] { return StripCaption(tavro::kSyncButton) == "Stop Sync"; });
        }},
+      {"dataset restore and save, HART", [&] {
+         hartInEditing();
+         changeTheUnit();
+       },
+       saveAndRestore},
   };
 
   Watchdog watchdog;

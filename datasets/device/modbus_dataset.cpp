@@ -1,6 +1,7 @@
 #include "datasets/device/modbus_dataset.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <string_view>
 
@@ -64,6 +65,68 @@ void FollowNewSettings(ModbusLine& line, const RestorePlan& plan) {
 
 }  // namespace
 
+QString BeginRestoreRun(const RestoreRequest& request, const RegisterImage& device) {
+  UnitIdentity unit = request.unit;
+  unit.firmware = DeviceText(device.firmwareVersion);
+  unit.deviceName = DeviceText(device.productText1);
+  unit.deviceSerial = DeviceText(device.productText2);
+  unit.deviceDate = DeviceText(device.productText3);
+  const QString runId =
+      BeginRun({RunKind::kDatasetWrite, unit, {.transmitterLine = request.lineText}, request.parentRunId});
+  if (!request.source.isEmpty()) RecordField(runId, QStringLiteral("dataset"), request.source);
+  if (!request.recipe.isEmpty()) RecordField(runId, QStringLiteral("recipe"), request.recipe);
+  if (request.options.withUnitData) RecordField(runId, QStringLiteral("unit data"), QStringLiteral("written"));
+  return runId;
+}
+
+void FinishRestoreRun(RestoreOutcome& outcome, bool sent, const QString& notSent,
+                      const std::function<bool(uint16_t)>& confirmedByReply) {
+  const RestorePlan& plan = *outcome.plan;
+  const bool readBack = outcome.device.has_value();
+  const auto took = [&](uint16_t r) {
+    if (readBack) return outcome.device->Word(r) == plan.after.Word(r);
+    return confirmedByReply(r);
+  };
+  for (uint16_t r : plan.changedRegisters) {
+    if (IsCommitFlag(r)) continue;
+    (took(r) ? outcome.written : outcome.notWritten).push_back(r);
+  }
+  for (uint16_t r : plan.changedRegisters) {
+    // The flags read back 0 once the transmitter saved: the reply confirms them.
+    const bool confirmed = IsCommitFlag(r) ? confirmedByReply(r) : took(r);
+    RecordMeasurement(outcome.runId, RegisterWritten(QStringLiteral("dataset"), r, plan.before.Word(r),
+                                                     plan.after.Word(r), confirmed));
+  }
+
+  outcome.ok = sent && readBack && outcome.notWritten.empty();
+  const auto ranges = [](const std::vector<uint16_t>& registers) {
+    return registers.empty() ? QStringLiteral("none") : RegisterRanges(registers);
+  };
+  if (outcome.ok) {
+    outcome.message = QStringLiteral("%1 parameters written and read back (registers %2)")
+                          .arg(WrittenDifferences(plan))
+                          .arg(RegisterRanges(outcome.written)) +
+                      LeftOutText(plan);
+  } else if (!sent && !readBack) {
+    outcome.message = QStringLiteral("寫入失敗: the transmitter does not answer; whether it took "
+                                     "registers %1 is unknown")
+                          .arg(RegisterRanges(outcome.notWritten));
+  } else {
+    const QString what = !sent      ? notSent
+                         : !readBack ? QStringLiteral("the transmitter confirmed the write but it could not be read back")
+                                     : QStringLiteral("the read-back differs from what was written");
+    outcome.message = what + QStringLiteral("; registers written: ") + ranges(outcome.written) +
+                      QStringLiteral("; not written: ") + ranges(outcome.notWritten);
+  }
+  EndRun(outcome.runId, outcome.ok ? Outcome::kPass : Outcome::kError, outcome.ok ? QString() : outcome.message);
+}
+
+QString LeftOutText(const RestorePlan& plan) {
+  const size_t left = plan.differences.size() - WrittenDifferences(plan);
+  if (left == 0) return {};
+  return QStringLiteral("; %1 differing parameters left as the unit holds them").arg(left);
+}
+
 std::optional<QString> ReadDeviceParameters(const ModbusLine& line, RegisterImage& image) {
   if (line.link == nullptr || !line.link->IsOpen()) return QStringLiteral("the transmitter's line is not open");
   RegisterImage read = image;
@@ -95,7 +158,7 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
     return outcome;
   }
   QString error;
-  outcome.plan = PlanRestore(device, *request.dataset, &error);
+  outcome.plan = PlanRestore(device, *request.dataset, &error, request.options);
   if (!outcome.plan) {
     outcome.message = error + QStringLiteral("; nothing was written");
     return outcome;
@@ -104,18 +167,12 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   if (plan.changedRegisters.empty()) {
     outcome.ok = true;
     outcome.device = device;
-    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written");
+    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written") +
+                      LeftOutText(plan);
     return outcome;
   }
 
-  UnitIdentity unit = request.unit;
-  unit.firmware = DeviceText(device.firmwareVersion);
-  unit.deviceName = DeviceText(device.productText1);
-  unit.deviceSerial = DeviceText(device.productText2);
-  unit.deviceDate = DeviceText(device.productText3);
-  outcome.runId = BeginRun({RunKind::kDatasetWrite, unit, {.transmitterLine = request.lineText}, request.parentRunId});
-  if (!request.source.isEmpty()) RecordField(outcome.runId, QStringLiteral("dataset"), request.source);
-  if (!request.recipe.isEmpty()) RecordField(outcome.runId, QStringLiteral("recipe"), request.recipe);
+  outcome.runId = BeginRestoreRun(request, device);
 
   const bool sent = WriteBlock(line, plan.after);
   // Where the transmitter answers now: at the new settings once it took the
@@ -133,44 +190,10 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   outcome.slave = line.slave;
   outcome.baud = line.baud;
   if (readBack) outcome.device = back;
-
   // Without a read-back, the transmitter's reply to the block is all there
   // is to go by: it took the block whole or not at all.
-  const auto took = [&](uint16_t r) {
-    if (readBack) return back.Word(r) == plan.after.Word(r);
-    return sent;
-  };
-  for (uint16_t r : plan.changedRegisters) {
-    if (IsCommitFlag(r)) continue;
-    (took(r) ? outcome.written : outcome.notWritten).push_back(r);
-  }
-  for (uint16_t r : plan.changedRegisters) {
-    // The flags read back 0 once the transmitter saved: the reply confirms them.
-    const bool confirmed = IsCommitFlag(r) ? sent : took(r);
-    RecordMeasurement(outcome.runId, RegisterWritten(QStringLiteral("dataset"), r, plan.before.Word(r),
-                                                     plan.after.Word(r), confirmed));
-  }
-
-  outcome.ok = sent && readBack && outcome.notWritten.empty();
-  const auto ranges = [](const std::vector<uint16_t>& registers) {
-    return registers.empty() ? QStringLiteral("none") : RegisterRanges(registers);
-  };
-  if (outcome.ok) {
-    outcome.message = QStringLiteral("%1 parameters written and read back (registers %2)")
-                          .arg(plan.differences.size())
-                          .arg(RegisterRanges(outcome.written));
-  } else if (!sent && !readBack) {
-    outcome.message = QStringLiteral("寫入失敗: the transmitter does not answer; whether it took the block "
-                                     "(registers %1) is unknown")
-                          .arg(RegisterRanges(outcome.notWritten));
-  } else {
-    const QString what = !sent      ? QStringLiteral("寫入失敗: the block write was not confirmed")
-                         : !readBack ? QStringLiteral("the transmitter confirmed the block but it could not be read back")
-                                     : QStringLiteral("the read-back differs from what was written");
-    outcome.message = what + QStringLiteral("; registers written: ") + ranges(outcome.written) +
-                      QStringLiteral("; not written: ") + ranges(outcome.notWritten);
-  }
-  EndRun(outcome.runId, outcome.ok ? Outcome::kPass : Outcome::kError, outcome.ok ? QString() : outcome.message);
+  FinishRestoreRun(outcome, sent, QStringLiteral("寫入失敗: the block write was not confirmed"),
+                   [sent](uint16_t) { return sent; });
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 // value.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct RestoreRequest {
   UnitIdentity unit;  // the operator's fields; the transmitter's texts are added
   QString lineText;
   QString parentRunId;  // the one-button run it belongs to
+  RestoreOptions options;  // the unit's own calibration and identity stay unless asked
 };
 
 struct RestoreOutcome {
@@ -56,8 +58,21 @@ struct RestoreOutcome {
 
 // Reads the block afresh, puts the dataset in, writes the block in one
 // request (tried three times), reads it back and compares. A dataset
-// without differences writes nothing. The line is left open at the rate
+// without differences to write writes nothing. The line is left open at the rate
 // the transmitter answers at.
 RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request);
+
+// The restore's run in the records (a `dataset_write` run with the unit's
+// texts as the transmitter holds them), and its end: which of the plan's
+// registers the transmitter holds (by the read-back in `outcome.device`, or
+// without one by the replies), each register recorded with its old and new
+// value, and the message. `sent`: every write was confirmed; `notSent` says
+// otherwise.
+QString BeginRestoreRun(const RestoreRequest& request, const RegisterImage& device);
+void FinishRestoreRun(RestoreOutcome& outcome, bool sent, const QString& notSent,
+                      const std::function<bool(uint16_t)>& confirmedByReply);
+
+// "; 3 differing parameters left as the unit holds them", or empty.
+QString LeftOutText(const RestorePlan& plan);
 
 }  // namespace tavro

@@ -5,7 +5,10 @@
 #include "connection/control/slave_address.h"
 #include "connection/display/display_refresh.h"
 #include "connection/recording/run_context.h"
+#include "datasets/device/hart_dataset.h"
 #include "datasets/device/recipe_state.h"
+#include "hart/exchange_beside_window.h"
+#include "hart/hart_state.h"
 #include "link/enum_lists.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
@@ -57,32 +60,69 @@ std::optional<ModbusLine> WindowModbusLine(QString* why) {
   return line;
 }
 
+bool HartConnected() { return hartModemPort().IsOpen(); }
+
+std::optional<HartDatasetLine> WindowHartLine(QString* why) {
+  if (hartState().hartMonitor) {
+    *why = QStringLiteral("Press \"Stop Sync\" first: the HART monitor uses the line");
+    return std::nullopt;
+  }
+  HartDatasetLine line;
+  line.master = &hartState().master;
+  line.port = &hartModemPort();
+  line.exchange = [](const std::function<uint8_t()>& exchange) { return ExchangeBesideWindow(exchange); };
+  return line;
+}
+
+QString HartLineText() { return ComboText(mainWindow().port_box) + QStringLiteral(" HART, 1200 baud"); }
+
+RestoreOptions WindowRestoreOptions(bool withUnitData) {
+  RestoreOptions options;
+  options.withUnitData = withUnitData;
+  return HartConnected() ? HartRestoreOptions(options) : options;
+}
+
 DatasetLoad ReadWindowDataset() {
   QString why;
+  if (HartConnected()) {
+    const std::optional<HartDatasetLine> hart = WindowHartLine(&why);
+    if (!hart) return {std::nullopt, why};
+    return ReadHartDataset(*hart, HartLineText());
+  }
   const std::optional<ModbusLine> line = WindowModbusLine(&why);
   if (!line) return {std::nullopt, why};
   return ReadDeviceDataset(*line, TransmitterLineText());
 }
 
 RestoreOutcome RestoreOnWindowLine(const Dataset& dataset, const QString& source, const QString& recipe,
-                                   const QString& parentRunId) {
+                                   const QString& parentRunId, bool withUnitData) {
   QString why;
-  std::optional<ModbusLine> line = WindowModbusLine(&why);
-  if (!line) {
-    RestoreOutcome outcome;
-    outcome.message = why + QStringLiteral("; nothing was written");
-    return outcome;
-  }
-  const ModbusLine before = *line;
   RestoreRequest request;
   request.dataset = &dataset;
   request.source = source;
   request.recipe = recipe;
   request.unit = ConnectedUnit();
-  request.lineText = TransmitterLineText();
   request.parentRunId = parentRunId;
-  const RestoreOutcome outcome = RestoreDataset(*line, request);
-  FollowOnStrip(outcome, before);
+  request.options.withUnitData = withUnitData;
+  RestoreOutcome outcome;
+  if (HartConnected()) {
+    const std::optional<HartDatasetLine> hart = WindowHartLine(&why);
+    if (hart) {
+      request.lineText = HartLineText();
+      outcome = RestoreDatasetOverHart(*hart, request);
+      // The monitor shows the configuration the transmitter holds now.
+      if (!outcome.runId.isEmpty()) hartState().reloadParameters = true;
+    }
+  } else if (std::optional<ModbusLine> line = WindowModbusLine(&why)) {
+    const ModbusLine before = *line;
+    request.lineText = TransmitterLineText();
+    outcome = RestoreDataset(*line, request);
+    FollowOnStrip(outcome, before);
+  }
+  if (!why.isEmpty()) {
+    outcome.message = why + QStringLiteral("; nothing was written");
+    return outcome;
+  }
   if (outcome.device) {
     // The page shows what the transmitter holds now.
     LiveReadings& readings = liveReadings();

@@ -52,14 +52,20 @@ QString DifferencesText(const std::vector<DatasetDifference>& differences, const
     nameWidth = std::max(nameWidth, d.name.size());
     leftWidth = std::max(leftWidth, d.left.size());
   }
-  QString text = QStringLiteral("register  %1  %2  %3\n")
-                     .arg(QStringLiteral("name").leftJustified(nameWidth), leftTitle.leftJustified(leftWidth),
-                          rightTitle);
-  for (const DatasetDifference& d : differences) {
-    text += QStringLiteral("%1  %2  %3  %4\n")
-                .arg(QString::number(d.reg).leftJustified(8), d.name.leftJustified(nameWidth),
-                     d.left.leftJustified(leftWidth), d.right);
-  }
+  qsizetype rightWidth = rightTitle.size();
+  for (const DatasetDifference& d : differences) rightWidth = std::max(rightWidth, d.right.size());
+  const auto row = [&](const QString& reg, const QString& name, const QString& left, const QString& right,
+                       const QString& note) {
+    if (note.isEmpty()) {
+      return QStringLiteral("%1  %2  %3  %4\n")
+          .arg(reg.leftJustified(8), name.leftJustified(nameWidth), left.leftJustified(leftWidth), right);
+    }
+    return QStringLiteral("%1  %2  %3  %4  (%5)\n")
+        .arg(reg.leftJustified(8), name.leftJustified(nameWidth), left.leftJustified(leftWidth),
+             right.leftJustified(rightWidth), note);
+  };
+  QString text = row(QStringLiteral("register"), QStringLiteral("name"), leftTitle, rightTitle, {});
+  for (const DatasetDifference& d : differences) text += row(QString::number(d.reg), d.name, d.left, d.right, d.note);
   return text;
 }
 

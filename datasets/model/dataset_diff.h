@@ -13,6 +13,9 @@ struct DatasetDifference {
   uint16_t reg;
   QString name;
   QString left, right;  // as the window shows them
+  // Why a restore leaves it as the transmitter holds it ("unit-specific, not
+  // written"); empty for a plain comparison and for what is written.
+  QString note = {};
   bool operator==(const DatasetDifference&) const = default;
 };
 
@@ -22,7 +25,8 @@ struct DatasetDifference {
 std::vector<DatasetDifference> CompareDatasets(const Dataset& left, const Dataset& right);
 
 // A table for a terminal or a log: register, name, the two values under
-// the two titles; "no differences" when there are none.
+// the two titles, and a difference's note after them; "no differences" when
+// there are none.
 QString DifferencesText(const std::vector<DatasetDifference>& differences, const QString& leftTitle,
                         const QString& rightTitle);
 

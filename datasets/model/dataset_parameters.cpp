@@ -68,6 +68,18 @@ std::vector<DatasetParameter> BuildTable() {
       {reg::windowRange, "Window Range", kField, 1, Field(51)},
       {reg::windowLockTime, "Window Lock Time", kField, 2, Field(52)},
   };
+  // Low Position goes with Low Count (the count is taken at that position),
+  // Probe End Value with Probe End Count; Probe Length and Min Level, which
+  // the distance calibration also writes, are the model's configuration.
+  constexpr uint16_t kUnitSpecific[] = {
+      reg::productText1, reg::productText2, reg::productText3, reg::lowCount,     reg::lowPosition,
+      reg::probeEndCount, reg::probeEndValue, reg::spanValue,   reg::dac,          reg::dac + 1,
+      reg::dac + 2,       reg::dac + 3,       reg::echoMarker,  reg::echoMarker + 1, reg::echoMarker + 2,
+      reg::echoMarker + 3};
+  for (DatasetParameter& parameter : table) {
+    parameter.unitSpecific = std::find(std::begin(kUnitSpecific), std::end(kUnitSpecific), parameter.reg) !=
+                             std::end(kUnitSpecific);
+  }
   std::sort(table.begin(), table.end(),
             [](const DatasetParameter& a, const DatasetParameter& b) { return a.reg < b.reg; });
   return table;

@@ -30,6 +30,10 @@ struct DatasetParameter {
   uint16_t words;
   const ParameterField* field = nullptr;        // kField
   std::span<const std::string_view> items = {};  // kChoice, kFilter, kBaud
+  // The unit's own calibration and identity: the results of the distance
+  // and current calibrations, the echo markers of its last curve, its
+  // product texts. A restore and a recipe leave them out unless asked.
+  bool unitSpecific = false;
 };
 
 // In register order.

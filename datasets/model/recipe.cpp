@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include "datasets/model/dataset_file.h"
+#include "datasets/model/dataset_parameters.h"
 #include "widgets/conversion.h"
 
 namespace tavro {
@@ -42,7 +43,20 @@ const std::array<RecipeField, 14> kRecipeFields{{
     {68, "Delay Time"},
 }};
 
+QStringList RemoveUnitData(Dataset& dataset) {
+  QStringList removed;
+  std::erase_if(dataset.entries, [&removed](const DatasetEntry& entry) {
+    const DatasetParameter* parameter = DatasetParameterAt(entry.reg);
+    if (parameter == nullptr || !parameter->unitSpecific) return false;
+    removed << EntryLabel(entry.reg, entry.name);
+    return true;
+  });
+  return removed;
+}
+
 QByteArray RecipeToJson(const Recipe& recipe) {
+  Dataset dataset = recipe.dataset;
+  RemoveUnitData(dataset);
   QJsonArray settings;
   for (const RecipeSetting& s : recipe.settings) {
     settings.append(QJsonObject{{"field", s.field}, {"name", s.name}, {"value", s.value}});
@@ -52,7 +66,7 @@ QByteArray RecipeToJson(const Recipe& recipe) {
                         {"model", recipe.model},
                         {"settings", settings},
                         {"output", recipe.output},
-                        {"dataset", DatasetToObject(recipe.dataset)}};
+                        {"dataset", DatasetToObject(dataset)}};
   return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -94,6 +108,9 @@ RecipeLoad RecipeFromJson(const QByteArray& json) {
   const DatasetLoad dataset = DatasetFromObject(top.value("dataset").toObject());
   if (!dataset.dataset) return Refused(QStringLiteral("dataset: ") + dataset.error);
   recipe.dataset = *dataset.dataset;
+  // Left out rather than refused: the file stays as it is, the line keeps
+  // its recipe, and the units keep their own calibration.
+  recipe.ignored = RemoveUnitData(recipe.dataset);
   return {recipe, {}};
 }
 

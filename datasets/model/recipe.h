@@ -32,7 +32,11 @@ struct Recipe {
   QString model;
   std::vector<RecipeSetting> settings;
   QString output;  // "Output 1" or "Output 2"; empty leaves the selection
+  // Configuration only: a recipe never carries a unit's own calibration or
+  // product texts (DatasetParameter::unitSpecific). A file that holds them
+  // loads without them, and `ignored` names them for the operator.
   Dataset dataset;
+  QStringList ignored = {};
   bool operator==(const Recipe&) const = default;
 };
 
@@ -49,11 +53,15 @@ struct RecipeLoad {
   QString error;
 };
 
+// Written without the unit-specific entries.
 QByteArray RecipeToJson(const Recipe& recipe);
 // Refused like a dataset file, naming the first bad setting or entry.
 RecipeLoad RecipeFromJson(const QByteArray& json);
 RecipeLoad LoadRecipeFile(const QString& path);
 std::optional<QString> SaveRecipeFile(const QString& path, const Recipe& recipe);
+
+// The dataset's unit-specific entries taken out; their labels.
+QStringList RemoveUnitData(Dataset& dataset);
 
 // The recipe files of `folder` (*.json), by name.
 QStringList RecipeFiles(const QString& folder);

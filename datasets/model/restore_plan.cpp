@@ -1,21 +1,47 @@
 #include "datasets/model/restore_plan.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "link/register_map.h"
 
 namespace tavro {
 
-std::optional<RestorePlan> PlanRestore(const RegisterImage& device, const Dataset& dataset, QString* error) {
+QString LeftOutNote(const DatasetParameter& parameter, const RestoreOptions& options) {
+  if (parameter.unitSpecific && !options.withUnitData) return QString::fromLatin1(kUnitSpecificNote);
+  if (options.writable && std::find(options.writable->begin(), options.writable->end(), parameter.reg) ==
+                              options.writable->end()) {
+    return options.notWritableNote;
+  }
+  return {};
+}
+
+size_t WrittenDifferences(const RestorePlan& plan) {
+  return static_cast<size_t>(std::count_if(plan.differences.begin(), plan.differences.end(),
+                                           [](const DatasetDifference& d) { return d.note.isEmpty(); }));
+}
+
+std::optional<RestorePlan> PlanRestore(const RegisterImage& device, const Dataset& dataset, QString* error,
+                                       const RestoreOptions& options) {
   RestorePlan plan;
   plan.before = device;
   plan.after = device;
-  if (const std::optional<QString> bad = ApplyDataset(dataset, plan.after)) {
+  // The whole file is checked first: a bad entry refuses it even where it
+  // would be left out.
+  RegisterImage whole = device;
+  if (const std::optional<QString> bad = ApplyDataset(dataset, whole)) {
     if (error != nullptr) *error = *bad;
     return std::nullopt;
   }
-  Dataset held = DatasetFromImage(device);
-  plan.differences = CompareDatasets(held, DatasetFromImage(plan.after));
+  Dataset written = dataset;
+  std::erase_if(written.entries, [&options](const DatasetEntry& entry) {
+    return !LeftOutNote(*DatasetParameterAt(entry.reg), options).isEmpty();
+  });
+  ApplyDataset(written, plan.after);
+  plan.differences = CompareDatasets(DatasetFromImage(device), DatasetFromImage(whole));
+  for (DatasetDifference& difference : plan.differences) {
+    difference.note = LeftOutNote(*DatasetParameterAt(difference.reg), options);
+  }
   const auto changed = [&plan] {
     std::vector<uint16_t> registers;
     for (uint16_t r = reg::kParameterBlockFirst; r < reg::kParameterBlockFirst + reg::kParameterBlockCount; ++r) {

@@ -268,6 +268,131 @@ TEST_F(DatasetCommandTest, ANewAddressIsFollowedForTheReadBack) {
   EXPECT_EQ(peer.transmitter().ModbusAddress(), 12);
 }
 
+TEST_F(DatasetCommandTest, AReplacementUnitKeepsItsOwnCalibrationUnlessAsked) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("old.json")}).status, 0);
+  // The replacement: its own calibration, markers and serial, and the
+  // configuration of a fresh unit.
+  peer.transmitter().Edit([](RegisterImage& r) {
+    r.SetText(reg::productText2, 7, "TDR6-CA-2");
+    r.lowCount = 1187.25f;
+    r.spanValue = 0.8842f;
+    r.dac[0] = static_cast<uint16_t>(r.dac[0] - 21);
+    r.echoMarker[2] = static_cast<uint16_t>(r.echoMarker[2] + 9);
+    r.maxLevel = 450.0f;
+    r.unit = 0;
+  });
+  const RegisterImage replacement = peer.transmitter().Registers();
+
+  Result r = Run({"restore", File("old.json"), "--port", "COM1"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("2 parameters written and read back")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("5 differing parameters left as the unit holds them")) << r.out.toStdString();
+  const QStringList table = Rows(r.out).mid(0, 7);
+  EXPECT_EQ(RegistersOf(table), (QStringList{"4218", "4233", "4247", "4261", "4266", "4268", "4283"}))
+      << r.out.toStdString();
+  for (const QString& row : table) {
+    const bool unitData = !row.startsWith("4233") && !row.startsWith("4247");
+    EXPECT_EQ(row.endsWith("(unit-specific, not written)"), unitData) << row.toStdString();
+  }
+  const RegisterImage unit = peer.transmitter().Registers();
+  EXPECT_EQ(unit.maxLevel, 200.0f);
+  EXPECT_EQ(unit.unit, 2);
+  const int kept[] = {reg::productText2, reg::lowCount,   reg::lowCount + 1,     reg::spanValue,
+                       reg::spanValue + 1, reg::dac,        reg::echoMarker + 2};
+  for (int r : kept) {
+    EXPECT_EQ(unit.Word(static_cast<uint16_t>(r)), replacement.Word(static_cast<uint16_t>(r))) << "register " << r;
+  }
+  // Only the configuration is in the record of the write.
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name FROM measurements ORDER BY seq"),
+            (QStringList{"register 4234", "register 4247", "register 4293", "register 4296"}));
+
+  // Asked for, the old unit's calibration and texts go too.
+  r = Run({"restore", File("old.json"), "--port", "COM1", "--with-unit-data"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("5 parameters written and read back")) << r.out.toStdString();
+  EXPECT_EQ(Run({"diff", File("old.json"), "--port", "COM1"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT value FROM run_fields WHERE name = 'unit data'"),
+            QStringList{"written"});
+}
+
+TEST_F(DatasetCommandTest, RoundTripOverHart) {
+  SimulatedPeer peer;
+  const QString saved = File("unit.json");
+  Result r = Run({"save", "--hart", "--port", "COM1", "--output", saved});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  // The same parameters as over Modbus.
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("modbus.json")}).status, 0);
+  EXPECT_EQ(Run({"diff", saved, File("modbus.json")}).out, "no differences\n");
+
+  const RegisterImage before = peer.transmitter().Registers();
+  peer.transmitter().Edit([](RegisterImage& image) {
+    image.maxLevel = 320.0f;
+    image.filterLevel = 80;
+    image.windowLockTime = 70000;  // both words of a 32-bit value
+  });
+  r = Run({"diff", "--hart", saved, "--port", "COM1"});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  EXPECT_EQ(RegistersOf(Rows(r.out)), (QStringList{"4233", "4246", "4291"})) << r.out.toStdString();
+
+  peer.transmitter().ClearWrites();
+  r = Run({"restore", "--hart", saved, "--port", "COM1"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("3 parameters written and read back")) << r.out.toStdString();
+  const RegisterImage after = peer.transmitter().Registers();
+  EXPECT_EQ(after.maxLevel, before.maxLevel);
+  EXPECT_EQ(after.filterLevel, before.filterLevel);
+  EXPECT_EQ(after.windowLockTime, before.windowLockTime);
+  // One write per parameter in the write-all's order, then the commit flags.
+  QStringList writes;
+  for (const sim::RegisterWrite& w : peer.transmitter().Writes()) writes << QString("%1x%2").arg(w.first).arg(w.words.size());
+  EXPECT_EQ(writes, (QStringList{"4233x2", "4246x1", "4291x2", "4293x1", "4296x1"}));
+  EXPECT_EQ(Run({"diff", "--hart", saved, "--port", "COM1"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name, previous, value FROM measurements ORDER BY seq"),
+            (QStringList{"register 4234|17312.0|17224.0", "register 4246|80.0|50.0", "register 4291|4464.0|20.0",
+                         "register 4292|1.0|0.0", "register 4293|0.0|1.0", "register 4296|0.0|1.0"}));
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT transmitter_line FROM runs"), QStringList{"COM1 HART, 1200 baud"});
+
+  // The product texts are not HART's to write, even when asked for.
+  peer.transmitter().Edit([](RegisterImage& image) {
+    image.SetText(reg::productText2, 7, "TDR6-CA-2");
+    image.dac[0] = static_cast<uint16_t>(image.dac[0] + 5);
+  });
+  const uint16_t replacementText = peer.Word(reg::productText2 + 4);
+  r = Run({"restore", "--hart", saved, "--port", "COM1", "--with-unit-data"});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  const QStringList rows = Rows(r.out).mid(0, 2);
+  EXPECT_EQ(RegistersOf(rows), (QStringList{"4218", "4268"})) << r.out.toStdString();
+  EXPECT_TRUE(rows.value(0).endsWith("(HART cannot write, not written)")) << r.out.toStdString();
+  EXPECT_FALSE(rows.value(1).contains("not written")) << r.out.toStdString();
+  EXPECT_EQ(peer.transmitter().Registers().dac[0], before.dac[0]);
+  EXPECT_EQ(peer.Word(reg::productText2 + 4), replacementText);
+}
+
+TEST_F(DatasetCommandTest, ANewRateIsFollowedForTheReadBack) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("unit.json")}).status, 0);
+  QFile file(File("unit.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray json = file.readAll();
+  file.close();
+  ASSERT_TRUE(json.contains("\"value\": \"9600\""));
+  // The words still say 9600: the value edited in the file wins.
+  json.replace("\"value\": \"9600\"", "\"value\": \"19200\"");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(json);
+  file.close();
+  const Result r = Run({"restore", File("unit.json"), "--port", "COM1"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("1 parameters written and read back")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("now answers at address 1, 19200 baud")) << r.out.toStdString();
+  EXPECT_EQ(peer.transmitter().ModbusBaud(), 19200u);
+  EXPECT_EQ(Run({"diff", File("unit.json"), "--port", "COM1", "--baud", "19200"}).out, "no differences\n");
+  EXPECT_EQ(test::Sqlite3(Database(), "SELECT name, previous, value, verdict FROM measurements WHERE name = 'register 4286'"),
+            QStringList{"register 4286|9600.0|19200.0|pass"});
+}
+
 TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
   const QStringList cases[] = {
       {},
@@ -278,6 +403,7 @@ TEST_F(DatasetCommandTest, ArgumentsNotUnderstoodAreRefused) {
       {"diff"},
       {"save", "--port", "COM1", "--output", "x.json", "--baud", "1234"},
       {"save", "--port", "COM1", "--output", "x.json", "--id"},
+      {"save", "--port", "COM1", "--output", "x.json", "--with-unit-data"},
   };
   for (const QStringList& arguments : cases) {
     const Result r = Run(arguments);

@@ -13,6 +13,8 @@
 #include "datasets/model/dataset_diff.h"
 #include "datasets/model/dataset_file.h"
 #include "datasets/model/dataset_parameters.h"
+#include "datasets/model/recipe.h"
+#include "datasets/model/restore_plan.h"
 #include "link/register_map.h"
 #include "sim/transmitter.h"
 
@@ -259,6 +261,124 @@ TEST(DatasetCompare, OnlyTheParametersBothHoldAreCompared) {
       CompareDatasets(DatasetFromImage(sim::FactoryRegisters()), file);
   ASSERT_EQ(differences.size(), 1u);
   EXPECT_EQ(differences[0].reg, reg::unit);
+}
+
+// Another unit of the same model: its own calibration, echo markers and
+// product texts, and one configuration parameter set otherwise.
+RegisterImage ReplacementUnit() {
+  RegisterImage unit = sim::FactoryRegisters();
+  unit.SetText(reg::productText2, 7, "TDR6-CA-2");
+  unit.lowCount = 1187.25f;
+  unit.lowPosition = 1010;
+  unit.probeEndCount = 6712;
+  unit.probeEndValue = 5990;
+  unit.spanValue = 0.8842f;
+  unit.dac[1] = static_cast<uint16_t>(unit.dac[1] + 37);
+  unit.echoMarker[1] = static_cast<uint16_t>(unit.echoMarker[1] + 12);
+  unit.maxLevel = 450.0f;
+  return unit;
+}
+
+TEST(DatasetUnitData, CalibrationAndIdentityStayWithTheUnitUnlessAsked) {
+  struct Case {
+    const char* what;
+    uint16_t reg;
+    bool unitSpecific;
+  };
+  const Case cases[] = {
+      {"product text", reg::productText2, true},
+      {"distance calibration, float", reg::lowCount, true},
+      {"distance calibration, word", reg::lowPosition, true},
+      {"probe end count", reg::probeEndCount, true},
+      {"probe end value", reg::probeEndValue, true},
+      {"span", reg::spanValue, true},
+      {"current calibration (DAC code)", reg::dac + 1, true},
+      {"echo marker", reg::echoMarker + 1, true},
+      {"configuration, float", reg::maxLevel, false},
+      {"configuration the calibration also writes", reg::probeLength, false},
+      {"configuration, item", reg::unit, false},
+      {"communication", reg::modbusId, false},
+  };
+  const Dataset file = DatasetFromImage(sim::FactoryRegisters());
+  const RegisterImage unit = ReplacementUnit();
+  for (const bool withUnitData : {false, true}) {
+    QString error;
+    const std::optional<RestorePlan> plan = PlanRestore(unit, file, &error, {.withUnitData = withUnitData});
+    ASSERT_TRUE(plan) << error.toStdString();
+    for (const Case& c : cases) {
+      const DatasetParameter* parameter = DatasetParameterAt(c.reg);
+      ASSERT_NE(parameter, nullptr) << c.what;
+      EXPECT_EQ(parameter->unitSpecific, c.unitSpecific) << c.what;
+      const bool written = withUnitData || !c.unitSpecific;
+      const RegisterImage& expected = written ? sim::FactoryRegisters() : unit;
+      EXPECT_EQ(WordsOf(plan->after, *parameter), WordsOf(expected, *parameter))
+          << c.what << (withUnitData ? " (with unit data)" : "");
+    }
+    // Every difference is listed; those left out say why.
+    QStringList notes;
+    for (const DatasetDifference& d : plan->differences) {
+      notes << QStringLiteral("%1 %2").arg(d.reg).arg(d.note.isEmpty() ? "written" : d.note);
+    }
+    const QString left = withUnitData ? "written" : "unit-specific, not written";
+    EXPECT_EQ(notes, (QStringList{"4218 " + left, "4233 written", "4261 " + left, "4263 " + left, "4264 " + left,
+                                  "4265 " + left, "4266 " + left, "4269 " + left, "4282 " + left}));
+    EXPECT_EQ(WrittenDifferences(*plan), withUnitData ? 9u : 1u);
+    if (!withUnitData) {
+      const QString text = DifferencesText(plan->differences, "device", "file");
+      EXPECT_TRUE(text.contains("Low Count") && text.contains("(unit-specific, not written)")) << text.toStdString();
+      // Only the configuration and the commit flags change.
+      EXPECT_EQ(plan->changedRegisters,
+                (std::vector<uint16_t>{reg::maxLevel + 1, reg::commitFlag0, reg::commitFlag1}));
+    }
+  }
+}
+
+TEST(DatasetUnitData, AFileOfOnlyUnitDataWritesNothingAndABadUnitEntryStillRefusesIt) {
+  const RegisterImage unit = ReplacementUnit();
+  Dataset file;
+  file.entries = {{reg::lowCount, "Low Count", "900.00", {}}, {reg::dac, "DAC Out1 4mA", "1234", {}}};
+  QString error;
+  std::optional<RestorePlan> plan = PlanRestore(unit, file, &error);
+  ASSERT_TRUE(plan) << error.toStdString();
+  EXPECT_EQ(plan->differences.size(), 2u);
+  EXPECT_TRUE(plan->changedRegisters.empty());
+
+  // Left out is not unchecked: a file with a bad entry is refused whole.
+  file.entries.push_back({reg::echoMarker, "Max", "many", {}});
+  EXPECT_FALSE(PlanRestore(unit, file, &error));
+  EXPECT_TRUE(error.startsWith("register 4281 \"Max\"")) << error.toStdString();
+}
+
+TEST(RecipeUnitData, ARecipeCarriesNoUnitDataAndIgnoresItWithANote) {
+  Recipe recipe;
+  recipe.model = "TDR6-CA";
+  recipe.dataset = DatasetFromImage(sim::FactoryRegisters());
+  const QByteArray json = RecipeToJson(recipe);
+  QStringList written;
+  for (const QJsonValue& item : QJsonDocument::fromJson(json).object()["dataset"].toObject()["parameters"].toArray()) {
+    written << item.toObject()["name"].toString();
+  }
+  EXPECT_TRUE(written.contains("Max Level"));
+  for (const char* unitData : {"Low Count", "產品型號", "DAC Out1 4mA", "Max"}) {
+    EXPECT_FALSE(written.contains(QString::fromUtf8(unitData))) << unitData;
+  }
+
+  // A file written by hand (or by an older program) with unit data loads,
+  // without it, naming what it left out.
+  QJsonObject top = QJsonDocument::fromJson(json).object();
+  QJsonObject dataset = top["dataset"].toObject();
+  QJsonArray parameters = dataset["parameters"].toArray();
+  parameters.append(QJsonObject{{"register", reg::lowCount}, {"name", "Low Count"}, {"value", "1100.00"}});
+  parameters.append(QJsonObject{{"register", reg::dac + 3}, {"name", "DAC Out2 20mA"}, {"value", "40000"}});
+  dataset["parameters"] = parameters;
+  top["dataset"] = dataset;
+  const RecipeLoad load = RecipeFromJson(QJsonDocument(top).toJson());
+  ASSERT_TRUE(load.recipe) << load.error.toStdString();
+  EXPECT_EQ(load.recipe->ignored,
+            (QStringList{"register 4261 \"Low Count\"", "register 4271 \"DAC Out2 20mA\""}));
+  for (const DatasetEntry& entry : load.recipe->dataset.entries) {
+    EXPECT_FALSE(DatasetParameterAt(entry.reg)->unitSpecific) << entry.name.toStdString();
+  }
 }
 
 }  // namespace

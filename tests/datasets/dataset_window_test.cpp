@@ -2,6 +2,7 @@
 // bench: the datasets window's save, compare and restore on the strip's
 // link, a recipe that fills the Chart page, and the one-button run that
 // writes the recipe's parameters first and records them.
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -10,8 +11,13 @@
 
 #include "app/datasets/datasets_window.h"
 #include "app/settings/window_settings.h"
+#include "connection/control/link_objects.h"
+#include "connection/control/strip_buttons.h"
+#include "hart/hart_state.h"
+#include "tests/connection/window_fixture.h"
 #include "datasets/device/recipe_state.h"
 #include "datasets/model/dataset_file.h"
+#include "datasets/model/dataset_parameters.h"
 #include "datasets/model/recipe.h"
 #include "link/live_readings.h"
 #include "link/register_map.h"
@@ -129,6 +135,100 @@ TEST_F(DatasetWindowTest, SaveCompareAndRestoreOnTheStripsLink) {
   EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
 }
 
+TEST_F(DatasetWindowTest, TheUnitsOwnCalibrationIsWrittenOnlyWithItsBoxChecked) {
+  ASSERT_TRUE(window->SaveFromDevice(Path("old.json"))) << window->Status().toStdString();
+  const RegisterImage old = bench->transmitter().Registers();
+  bench->transmitter().Edit([](RegisterImage& r) {
+    r.dac[1] = static_cast<uint16_t>(r.dac[1] + 40);
+    r.lowCount = 1190.5f;
+    r.windowRange = 250;
+  });
+  const RegisterImage replacement = bench->transmitter().Registers();
+  EXPECT_FALSE(window->unitDataBox()->isChecked());
+
+  ASSERT_TRUE(window->PrepareRestore(Path("old.json")));
+  EXPECT_EQ(TableColumn(1), (QStringList{"Low Count", "DAC Out1 20mA", "Window Range"}));
+  EXPECT_EQ(TableColumn(4), (QStringList{"unit-specific, not written", "unit-specific, not written", ""}));
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  RegisterImage unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.windowRange, old.windowRange);
+  EXPECT_EQ(unit.dac[1], replacement.dac[1]);
+  EXPECT_EQ(unit.lowCount, replacement.lowCount);
+  // What still differs is the unit's own, and says so.
+  EXPECT_EQ(TableColumn(4), (QStringList{"unit-specific, not written", "unit-specific, not written"}));
+
+  // Checked, the file's calibration is written too; the box follows at once.
+  ASSERT_TRUE(window->PrepareRestore(Path("old.json")));
+  EXPECT_FALSE(window->writeButton()->isEnabled());
+  window->unitDataBox()->setChecked(true);
+  EXPECT_EQ(TableColumn(4), (QStringList{"", ""}));
+  EXPECT_TRUE(window->writeButton()->isEnabled());
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.dac[1], old.dac[1]);
+  EXPECT_EQ(unit.lowCount, old.lowCount);
+  EXPECT_EQ(window->differenceTable()->rowCount(), 0);
+}
+
+TEST_F(DatasetWindowTest, ARecipeWithUnitDataLoadsWithoutItAndSaysSo) {
+  QDir().mkpath(RecipeFolder());
+  QFile file(RecipeFolder() + "/old.json");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": "tavro-recipe", "version": 1, "model": "TDR6-CA", "dataset": {
+    "format": "tavro-dataset", "version": 1, "parameters": [
+      {"register": 4290, "name": "Window Range", "value": "321"},
+      {"register": 4268, "name": "DAC Out1 4mA", "value": "999"}]}})");
+  file.close();
+  window->RefreshRecipes();
+  ASSERT_TRUE(window->ApplyRecipe(file.fileName())) << window->Status().toStdString();
+  EXPECT_TRUE(window->Status().contains("ignored: register 4268 \"DAC Out1 4mA\"")) << window->Status().toStdString();
+  EXPECT_TRUE(LogLines().join('\n').contains("ignored: register 4268")) << LogLines().join('\n').toStdString();
+  ASSERT_TRUE(recipeState().active);
+  ASSERT_EQ(recipeState().active->dataset.entries.size(), 1u);
+  EXPECT_EQ(recipeState().active->dataset.entries[0].reg, reg::windowRange);
+}
+
+TEST_F(DatasetWindowTest, SaveAndRestoreOverHartWithTheMonitorStopped) {
+  transmitterLink().Close();
+  Click(kHartButton);
+  ASSERT_TRUE(hartModemPort().IsOpen()) << LogLines().join('\n').toStdString();
+  // The monitor has the line until "Stop Sync".
+  EXPECT_FALSE(window->SaveFromDevice(Path("unit.json")));
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("HART monitor"), std::string::npos) << messages->messages[0];
+  messages->messages.clear();
+  Click(kSyncButton);
+  ASSERT_EQ(hartState().hartMonitor, nullptr);
+
+  ASSERT_TRUE(window->SaveFromDevice(Path("unit.json"))) << window->Status().toStdString();
+  const RegisterImage saved = bench->transmitter().Registers();
+  bench->transmitter().Edit([](RegisterImage& r) {
+    r.maxLevel = 300.0f;
+    r.unit = 0;
+    r.windowRange = 250;
+    r.SetText(reg::productText2, 7, "TDR6-CA-2");
+  });
+  window->unitDataBox()->setChecked(true);
+  ASSERT_TRUE(window->PrepareRestore(Path("unit.json")));
+  EXPECT_EQ(TableColumn(1), (QStringList{"產品型號", "Max Level", "Unit", "Window Range"}));
+  EXPECT_EQ(TableColumn(4), (QStringList{"HART cannot write, not written", "", "", ""}));
+  bench->transmitter().ClearWrites();
+  hartState().reloadParameters = false;
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  EXPECT_TRUE(messages->messages.empty());
+  const RegisterImage unit = bench->transmitter().Registers();
+  EXPECT_EQ(unit.maxLevel, saved.maxLevel);
+  EXPECT_EQ(unit.unit, saved.unit);
+  EXPECT_EQ(unit.windowRange, saved.windowRange);
+  EXPECT_EQ(bench->transmitter().Writes().size(), 5u);  // three parameters, two commit flags
+  EXPECT_EQ(FieldText(33), "200.00");
+  EXPECT_TRUE(hartState().reloadParameters);
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
+  EXPECT_EQ(Sql("SELECT transmitter_line FROM runs"), QStringList{"COM1 HART, 1200 baud"});
+  Click(kHartButton);
+  EXPECT_FALSE(hartModemPort().IsOpen());
+}
+
 TEST_F(DatasetWindowTest, ABadFileIsRefusedWithItsMessageAndNothingIsWritten) {
   QFile file(Path("bad.json"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -164,6 +264,36 @@ TEST_F(DatasetWindowTest, ARecipeFillsTheChartPagesFields) {
   EXPECT_EQ(recipeState().activeFile, file);
   // Choosing it writes nothing yet.
   EXPECT_TRUE(bench->transmitter().Writes().empty());
+}
+
+TEST_F(DatasetWindowTest, SaveRecipeKeepsTheChartPageAndTheUnitsConfigurationOnly) {
+  SetFieldText(54, "4000");
+  SetFieldText(66, "2.500");
+  Pick(17, 1);
+  Set(reg::windowRange, 333);
+  const QString file = RecipeFolder() + "/TDR4-CA.json";
+  QDir().mkpath(RecipeFolder());
+  EXPECT_FALSE(window->SaveRecipe(file, "  "));
+  EXPECT_FALSE(QFile::exists(file));
+  messages->messages.clear();
+
+  ASSERT_TRUE(window->SaveRecipe(file, " TDR4-CA ")) << window->Status().toStdString();
+  EXPECT_EQ(window->recipeBox()->findText("TDR4-CA"), window->recipeBox()->findData(file));
+  const RecipeLoad load = LoadRecipeFile(file);
+  ASSERT_TRUE(load.recipe) << load.error.toStdString();
+  EXPECT_EQ(load.recipe->model, "TDR4-CA");
+  EXPECT_EQ(load.recipe->output, "Output 2");
+  EXPECT_TRUE(load.recipe->ignored.isEmpty());
+  QStringList settings;
+  for (const RecipeSetting& s : load.recipe->settings) settings << QString("%1=%2").arg(s.field).arg(s.value);
+  EXPECT_TRUE(settings.contains("54=4000")) << settings.join(' ').toStdString();
+  EXPECT_TRUE(settings.contains("66=2.500")) << settings.join(' ').toStdString();
+  bool hasWindowRange = false;
+  for (const DatasetEntry& entry : load.recipe->dataset.entries) {
+    EXPECT_FALSE(DatasetParameterAt(entry.reg)->unitSpecific) << entry.name.toStdString();
+    if (entry.reg == reg::windowRange) hasWindowRange = entry.value == "333";
+  }
+  EXPECT_TRUE(hasWindowRange);
 }
 
 TEST_F(DatasetWindowTest, TheOneButtonRunWritesTheRecipesParametersFirstAndRecordsThem) {
