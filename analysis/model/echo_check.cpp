@@ -11,7 +11,15 @@ EchoCheckMeasurement Judged(const QString& name, double value, const QString& un
 
 }  // namespace
 
+EchoPeaks GoldenPeaks(const GoldenCurve& golden) {
+  return FindEchoPeaks(GoldenMedianCurve(golden).View(), {.threshold = golden.limits.peakThreshold});
+}
+
 EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden) {
+  return CheckEcho(curve, golden, GoldenPeaks(golden));
+}
+
+EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden, const EchoPeaks& goldenPeaks) {
   EchoCheck check;
   const auto n = static_cast<int64_t>(golden.median.size());
   const int64_t offset = golden.firstIndex - curve.firstIndex;
@@ -26,19 +34,18 @@ EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden) {
   }
   const EchoCurveView window{golden.firstIndex, curve.samples.subspan(static_cast<size_t>(offset), static_cast<size_t>(n)),
                              curve.markers};
-  const PeakOptions options{.threshold = golden.limits.peakThreshold};
-  const EchoCurve median = GoldenMedianCurve(golden);
-  check.goldenPeaks = FindEchoPeaks(median.View(), options);
-  check.peaks = FindEchoPeaks(window, options);
+  check.goldenPeaks = goldenPeaks;
+  check.peaks = FindEchoPeaks(window, {.threshold = golden.limits.peakThreshold});
 
   // The band, outside the golden echoes' frames.
+  const EchoCurveView goldenWindow{golden.firstIndex, window.samples, golden.markers};
   std::vector<SampleRange> frames;
   for (EchoKind kind : kNamedEchoes) {
     if (!check.goldenPeaks.Named(kind)) continue;
     const int marker = golden.markers[kind == EchoKind::kFirst    ? kMarkerFirst
                                       : kind == EchoKind::kSecond ? kMarkerSecond
                                                                   : kMarkerEnd];
-    if (auto frame = EchoFrame(median.View(), marker)) frames.push_back(*frame);
+    if (auto frame = EchoFrame(goldenWindow, marker)) frames.push_back(*frame);
   }
   int64_t judged = 0, inside = 0;
   int64_t leftAt = -1;  // where the curve left the band; -1 while inside

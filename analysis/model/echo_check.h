@@ -34,8 +34,12 @@ struct EchoCheck {
   QString error;  // the check could not be made: no measurement then
 };
 
+// The echoes of the golden curve (of its median, with its markers).
+EchoPeaks GoldenPeaks(const GoldenCurve& golden);
+
 // The curve must cover the golden curve's window; only that window is
-// judged.
+// judged. With the golden curve's peaks found once for many checks.
 EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden);
+EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden, const EchoPeaks& goldenPeaks);
 
 }  // namespace tavro

@@ -8,8 +8,26 @@
 namespace tavro {
 namespace {
 
+// The 12-bit converter's samples by counting (a curve is read often, and
+// its median once each time); anything else by selection.
 double Median(std::span<const int16_t> samples) {
   if (samples.empty()) return 0;
+  constexpr int kLevels = 4096;
+  const bool twelveBit =
+      std::all_of(samples.begin(), samples.end(), [](int16_t v) { return v >= 0 && v < kLevels; });
+  if (twelveBit) {
+    std::vector<uint32_t> counts(kLevels, 0);
+    for (int16_t v : samples) ++counts[static_cast<size_t>(v)];
+    // The values at ranks (n-1)/2 and n/2, the same for an odd count.
+    const size_t lowRank = (samples.size() - 1) / 2, highRank = samples.size() / 2;
+    size_t seen = 0;
+    int low = -1;
+    for (int v = 0; v < kLevels; ++v) {
+      seen += counts[static_cast<size_t>(v)];
+      if (low < 0 && seen > lowRank) low = v;
+      if (seen > highRank) return (low + v) / 2.0;
+    }
+  }
   std::vector<int16_t> copy(samples.begin(), samples.end());
   const size_t half = copy.size() / 2;
   std::nth_element(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(half), copy.end());

@@ -120,6 +120,26 @@ TEST(EchoPeaks, ThresholdDecidesWhatIsAPeak) {
   EXPECT_EQ(FindEchoPeaks(curve.View(), {.threshold = 200}).others.size(), 0u);
 }
 
+// The baseline is the window's median, whatever the samples hold (a broken
+// sample may be negative or above the converter's range).
+TEST(EchoPeaks, BaselineIsTheMedian) {
+  const struct {
+    std::vector<int16_t> samples;
+    double median;
+  } cases[] = {
+      {{7}, 7},
+      {{5, 1, 9}, 5},
+      {{5, 1, 9, 2}, 3.5},
+      {{4095, 0, 4095, 0}, 2047.5},
+      {{-3, 2048, 2050, 2049}, 2048.5},
+      {{30000, -30000, 100}, 100},
+      {{4096, 4096, 10, 12}, 2054},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(FindEchoPeaks(EchoCurveView{0, c.samples, {}}).baseline, c.median) << c.samples.size();
+  }
+}
+
 TEST(EchoPeaks, EmptyWindowHasNoPeaks) {
   const EchoPeaks peaks = FindEchoPeaks(EchoCurveView{1000, {}, {1200, 2100, 3000, 5200}});
   EXPECT_FALSE(peaks.first || peaks.second || peaks.end);
