@@ -44,16 +44,17 @@ EchoMarkers MarkersFor(const EchoScene& scene) {
   markers.max = MarkerAt(reference);
   markers.first = MarkerAt(reference + scene.levelMm * kEchoSamplesPerMm);
   markers.second = MarkerAt(reference + 2 * scene.levelMm * kEchoSamplesPerMm);
-  markers.end = MarkerAt(reference + scene.probeLengthMm * kEchoSamplesPerMm);
+  markers.end = MarkerAt(reference + (scene.probeLengthMm + scene.flaws.endShiftMm) * kEchoSamplesPerMm);
   return markers;
 }
 
 EchoPeaks PeaksFor(const EchoScene& scene) {
   const EchoMarkers markers = MarkersFor(scene);
   const float strength = static_cast<float>(std::clamp(scene.levelStrength, 0.0, 1.0));
+  const auto level = static_cast<float>(std::max(0.0, scene.flaws.levelScale));
   EchoPeaks peaks;
   peaks.amplitude[0] = kReferenceHeight;
-  peaks.amplitude[1] = markers.first ? kLevelHeight * strength : 0.0f;
+  peaks.amplitude[1] = markers.first ? kLevelHeight * strength * level : 0.0f;
   peaks.amplitude[2] = markers.second ? kLevelHeight * strength * 0.3f : 0.0f;
   peaks.amplitude[3] = markers.end ? kEndHeight * (1.1f - 0.8f * strength) : 0.0f;
   const uint16_t at[4] = {markers.max, markers.first, markers.second, markers.end};
@@ -68,6 +69,9 @@ std::vector<int16_t> SynthesizeEcho(const EchoScene& scene) {
   const uint16_t at[4] = {markers.max, markers.first, markers.second, markers.end};
   for (int i = 0; i < 4; ++i) {
     if (at[i] != 0) AddPulse(signal, at[i], peaks.amplitude[i]);
+  }
+  if (scene.flaws.extraAtMm > 0) {
+    AddPulse(signal, markers.max + scene.flaws.extraAtMm * kEchoSamplesPerMm, scene.flaws.extraHeight);
   }
   std::mt19937 rng(scene.noiseSeed);
   std::uniform_int_distribution<int> noise(-5, 5);

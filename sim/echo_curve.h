@@ -17,12 +17,23 @@ inline constexpr int kEchoBaseline = 2048;
 // Largest chunk the transmitter's buffer answers; bigger requests go unanswered.
 inline constexpr int kMaxEchoChunk = 1000;
 
+// What is wrong with a unit's probe, connector or electronics, as tests and
+// the demo inject it into its curve. None by default.
+struct EchoFlaws {
+  double endShiftMm = 0;    // the probe-end echo this far from where the probe's length puts it
+  double levelScale = 1.0;  // the level echo alone this much of its height
+  double extraAtMm = 0;     // an echo no target makes, this far after the reference pulse (0: none)
+  double extraHeight = 400; // its height above the baseline
+  bool operator==(const EchoFlaws&) const = default;
+};
+
 struct EchoScene {
   double levelMm = 1000.0;        // target distance from the reference point
   double probeLengthMm = 6000.0;
   double temperatureC = 25.0;     // moves the reference pulse a little
   double levelStrength = 1.0;     // 0-1, from the medium's dielectric constant
   uint32_t noiseSeed = 1;
+  EchoFlaws flaws{};
 };
 
 // Sample indexes and the shift reference that go with a scene. A marker whose

@@ -57,6 +57,7 @@ EchoScene Transmitter::SceneLocked(double distanceMm) const {
   scene.temperatureC = image_.temperature;
   scene.levelStrength = LevelStrength(image_);
   scene.noiseSeed = static_cast<uint32_t>(t * 10.0) + 1;
+  scene.flaws = flaws_;
   return scene;
 }
 
@@ -243,6 +244,7 @@ void Transmitter::BeginEcho() {
 std::shared_ptr<const std::vector<int16_t>> Transmitter::CurveLocked(const EchoScene& scene) {
   const EchoMarkers markers = MarkersFor(scene);
   const bool same = curveCache_ && scene.noiseSeed == cacheSeed_ && scene.levelStrength == cacheStrength_ &&
+                    scene.flaws == cacheFlaws_ &&
                     markers.max == cacheMarkers_.max && markers.first == cacheMarkers_.first &&
                     markers.second == cacheMarkers_.second && markers.end == cacheMarkers_.end;
   if (!same) {
@@ -250,6 +252,7 @@ std::shared_ptr<const std::vector<int16_t>> Transmitter::CurveLocked(const EchoS
     cacheMarkers_ = markers;
     cacheSeed_ = scene.noiseSeed;
     cacheStrength_ = scene.levelStrength;
+    cacheFlaws_ = scene.flaws;
   }
   return curveCache_;
 }
@@ -257,6 +260,11 @@ std::shared_ptr<const std::vector<int16_t>> Transmitter::CurveLocked(const EchoS
 void Transmitter::EndEcho() {
   std::lock_guard lock(mutex_);
   echoSnapshot_.reset();
+}
+
+void Transmitter::SetEchoFlaws(const EchoFlaws& flaws) {
+  std::lock_guard lock(mutex_);
+  flaws_ = flaws;
 }
 
 EchoScene Transmitter::SceneNow() {

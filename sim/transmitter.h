@@ -84,6 +84,9 @@ class Transmitter : public RegisterBank {
   std::vector<EchoChunkSent> EchoChunksSent() const;
   void ClearEchoChunksSent();
   EchoScene SceneNow();
+  // A flaw of the unit's probe or electronics in every curve from now on
+  // (and in the markers a "Research" finds).
+  void SetEchoFlaws(const EchoFlaws& flaws);
 
   HartIdentity Identity() const;
   void SetIdentity(const HartIdentity& identity);
@@ -122,6 +125,8 @@ class Transmitter : public RegisterBank {
   EchoMarkers cacheMarkers_{};
   uint32_t cacheSeed_ = 0;
   double cacheStrength_ = -1.0;
+  EchoFlaws cacheFlaws_{};
+  EchoFlaws flaws_{};
   EchoMarkers snapshotMarkers_{};
   HartIdentity identity_;
   HartRecords records_;

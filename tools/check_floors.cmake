@@ -19,17 +19,20 @@ set(allowed_records    records/ link/)
 set(allowed_connection connection/ records/ widgets/ link/)
 set(allowed_hart       hart/ connection/ records/ widgets/ link/)
 set(allowed_echo       echo/ connection/ records/ widgets/ link/)
-set(allowed_reports    reports/ echo/ connection/ records/ widgets/ link/)
+# The echo analysis works on curves as echo/ holds and frames them; what
+# it records goes through records/.
+set(allowed_analysis   analysis/ echo/ connection/ records/ widgets/ link/)
+set(allowed_reports    reports/ analysis/ echo/ connection/ records/ widgets/ link/)
 # Datasets share the reports' floor: they write through the connection and
 # the HART master, and the procedures apply a recipe's dataset.
-set(allowed_datasets   datasets/ hart/ echo/ connection/ records/ widgets/ link/)
-set(allowed_procedures procedures/ datasets/ reports/ echo/ connection/ records/ widgets/ link/)
-set(allowed_app        app/ procedures/ datasets/ reports/ echo/ hart/ connection/ records/ widgets/ link/
+set(allowed_datasets   datasets/ hart/ analysis/ echo/ connection/ records/ widgets/ link/)
+set(allowed_procedures procedures/ datasets/ reports/ analysis/ echo/ connection/ records/ widgets/ link/)
+set(allowed_app        app/ procedures/ datasets/ reports/ analysis/ echo/ hart/ connection/ records/ widgets/ link/
                        sim/simulated_bench.h)
 set(allowed_sim        sim/ link/crc16.h link/enum_lists.h link/live_readings.h
                        link/port_names.h link/register_map.h)
 set(allowed_tools      tools/ widgets/ link/)
-set(checked_folders link widgets records connection hart echo reports datasets procedures app sim tools)
+set(checked_folders link widgets records connection hart echo analysis reports datasets procedures app sim tools)
 set(known_folders ${checked_folders} tests bench)
 
 set(violations "")

@@ -51,6 +51,45 @@ TEST(SimEchoFrames, CurveHoldsTheEchoesWhereTheMarkersSay) {
   EXPECT_EQ(MarkersFor(EchoScene{.levelMm = 4000.0}).second, 0);
 }
 
+// A unit's flaws, each changing only its own part of the curve.
+TEST(SimEchoFrames, FlawsChangeOnlyTheirOwnEcho) {
+  const EchoScene good{.levelMm = 1500.0, .probeLengthMm = 6000.0, .temperatureC = 25.0};
+  const std::vector<int16_t> base = SynthesizeEcho(good);
+  const EchoMarkers at = MarkersFor(good);
+  const struct {
+    const char* name;
+    EchoFlaws flaws;
+    int endMarker;    // where the end marker goes
+    int changedFrom;  // the one stretch of samples that differs
+    int changedTo;
+  } cases[] = {
+      {"end 10 mm on", {.endShiftMm = 10}, at.end + 40, at.end - 70, at.end + 40 + 70},
+      {"level echo at half", {.levelScale = 0.5}, at.end, at.first - 70, at.first + 70},
+      {"extra echo 500 mm on", {.extraAtMm = 500}, at.end, at.max + 2000 - 70, at.max + 2000 + 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EchoScene scene = good;
+    scene.flaws = c.flaws;
+    const std::vector<int16_t> curve = SynthesizeEcho(scene);
+    const EchoMarkers markers = MarkersFor(scene);
+    EXPECT_EQ(markers.end, c.endMarker);
+    EXPECT_EQ(markers.first, at.first);
+    int firstChange = -1, lastChange = -1;
+    for (int i = 0; i < kEchoSampleCount; ++i) {
+      if (curve[i] == base[i]) continue;
+      if (firstChange < 0) firstChange = i;
+      lastChange = i;
+    }
+    EXPECT_GE(firstChange, c.changedFrom);
+    EXPECT_LE(lastChange, c.changedTo);
+    EXPECT_GT(lastChange - firstChange, 20) << "a whole pulse changed";
+  }
+  EchoScene half = good;
+  half.flaws.levelScale = 0.5;
+  EXPECT_NEAR(SynthesizeEcho(half)[at.first] - kEchoBaseline, (base[at.first] - kEchoBaseline) / 2.0, 6);
+}
+
 class SimEchoLine : public ::testing::Test {
  protected:
   SimulatedBench sim{test::Unregistered()};
