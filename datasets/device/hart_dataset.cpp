@@ -86,20 +86,8 @@ RestoreOutcome RestoreDatasetOverHart(const HartDatasetLine& line, const Restore
     outcome.message = *problem + QStringLiteral("; nothing was written");
     return outcome;
   }
-  QString error;
-  outcome.plan = PlanRestore(device, *request.dataset, &error, HartRestoreOptions(request.options));
-  if (!outcome.plan) {
-    outcome.message = error + QStringLiteral("; nothing was written");
-    return outcome;
-  }
+  if (!PlanRestoreInto(outcome, device, request, HartRestoreOptions(request.options))) return outcome;
   const RestorePlan& plan = *outcome.plan;
-  if (plan.changedRegisters.empty()) {
-    outcome.ok = true;
-    outcome.device = device;
-    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written") +
-                      LeftOutText(plan);
-    return outcome;
-  }
   outcome.runId = BeginRestoreRun(request, device);
 
   // The parameters in the write-all's order, then both commit flags, so the

@@ -148,6 +148,24 @@ DatasetLoad ReadDeviceDataset(const ModbusLine& line, const QString& lineText) {
   return {dataset, {}};
 }
 
+bool PlanRestoreInto(RestoreOutcome& outcome, const RegisterImage& device, const RestoreRequest& request,
+                     const RestoreOptions& options) {
+  QString error;
+  outcome.plan = PlanRestore(device, *request.dataset, &error, options);
+  if (!outcome.plan) {
+    outcome.message = error + QStringLiteral("; nothing was written");
+    return false;
+  }
+  if (outcome.plan->changedRegisters.empty()) {
+    outcome.ok = true;
+    outcome.device = device;
+    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written") +
+                      LeftOutText(*outcome.plan);
+    return false;
+  }
+  return true;
+}
+
 RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
   RestoreOutcome outcome;
   outcome.slave = line.slave;
@@ -157,20 +175,8 @@ RestoreOutcome RestoreDataset(ModbusLine& line, const RestoreRequest& request) {
     outcome.message = *problem + QStringLiteral("; nothing was written");
     return outcome;
   }
-  QString error;
-  outcome.plan = PlanRestore(device, *request.dataset, &error, request.options);
-  if (!outcome.plan) {
-    outcome.message = error + QStringLiteral("; nothing was written");
-    return outcome;
-  }
+  if (!PlanRestoreInto(outcome, device, request, request.options)) return outcome;
   const RestorePlan& plan = *outcome.plan;
-  if (plan.changedRegisters.empty()) {
-    outcome.ok = true;
-    outcome.device = device;
-    outcome.message = QStringLiteral("the transmitter already holds the dataset; nothing was written") +
-                      LeftOutText(plan);
-    return outcome;
-  }
 
   outcome.runId = BeginRestoreRun(request, device);
 

@@ -75,4 +75,11 @@ void FinishRestoreRun(RestoreOutcome& outcome, bool sent, const QString& notSent
 // "; 3 differing parameters left as the unit holds them", or empty.
 QString LeftOutText(const RestorePlan& plan);
 
+// Plans the restore of `request` over what `device` holds into
+// `outcome.plan`. False when nothing is to be written: the plan was refused
+// or the device already holds the dataset (`outcome` then says which, and
+// is ok in the second case).
+bool PlanRestoreInto(RestoreOutcome& outcome, const RegisterImage& device, const RestoreRequest& request,
+                     const RestoreOptions& options);
+
 }  // namespace tavro
