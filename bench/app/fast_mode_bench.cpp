@@ -20,6 +20,7 @@
 #include "app/shell/startup.h"
 #include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
+#include "bench/support/window_driving.h"
 #include "connection/control/link_objects.h"
 #include "echo/echo_state.h"
 #include "link/fast_mode.h"
@@ -38,25 +39,20 @@ using tavro::bench::Ms;
 using SteadyClock = std::chrono::steady_clock;
 
 bool RunUntil(const std::function<bool()>& done, int limitMs = 300000) {
-  const auto end = SteadyClock::now() + std::chrono::milliseconds(limitMs);
-  while (!done()) {
-    if (SteadyClock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
+  return tavro::bench::RunUntil(done, limitMs);
 }
 
-void Strip(tavro::StripButton button) { tavro::mainWindow().strip_buttons[button]->click(); }
-void Press(int button) { tavro::mainWindow().command_buttons[static_cast<size_t>(button)]->caption->click(); }
-QString StripCaption(tavro::StripButton button) { return tavro::mainWindow().strip_buttons[button]->text(); }
+using tavro::bench::Strip;
+using tavro::bench::Press;
+using tavro::bench::StripCaption;
 
 struct Figures {
-  double spec = 0;
+  double design = 0;
   double fast = 0;
 };
 
 void Print(const char* what, const Figures& f) {
-  std::printf("  %-34s %9.0f ms %9.0f ms   %5.3f\n", what, f.spec, f.fast, f.fast / f.spec);
+  std::printf("  %-34s %9.0f ms %9.0f ms   %5.3f\n", what, f.design, f.fast, f.fast / f.design);
 }
 
 }  // namespace
@@ -74,29 +70,8 @@ int main(int argc, char** argv) {
   auto form = std::make_unique<tavro::TForm1>();
   form->FormCreate();
   form->show();
-  tavro::SetChoiceIndex(15, 0);
-  tavro::SetChoiceIndex(16, 1);
-  tavro::SetChoiceIndex(18, 2);
-  tavro::SetChoiceIndex(17, 0);
+  tavro::bench::FillBenchPage();
   const auto field = [](int k, const char* text) { tavro::SetFieldText(k, QString::fromUtf8(text)); };
-  field(54, "3000");
-  field(55, "300");
-  field(56, "800");
-  field(57, "500");
-  field(59, "1");
-  field(60, "300");
-  field(61, "250");
-  field(62, "500");
-  field(33, "200");
-  field(34, "3000");
-  field(64, "1000");
-  field(65, "1000");
-  field(66, "5.000");
-  field(67, "2000");
-  field(68, "500");
-  field(74, "BENCH");
-  field(76, "0");
-  field(79, "4000");
   tavro::reportsState().clock = [] { return QDateTime::currentDateTime(); };
 
   const auto heard = [&] { return bench.Stats(tavro::sim::Device::kTransmitter).frames; };
@@ -197,21 +172,21 @@ int main(int argc, char** argv) {
   const QString chosen = only >= 0 && only + 1 < arguments.size() ? arguments[only + 1] : QString();
   const auto runs = [&](const char* name) { return chosen.isEmpty() || chosen.split(QLatin1Char(',')).contains(QLatin1String(name)); };
   Figures pass, curve, cycle, position, run;
-  Outcome specRun, fastRun;
+  Outcome designRun, fastRun;
   for (const bool fast : {false, true}) {
     tavro::SetFastMode(fast);
-    if (runs("pass")) (fast ? pass.fast : pass.spec) = monitorPass();
-    if (runs("curve")) (fast ? curve.fast : curve.spec) = echoCurve();
-    if (runs("cycle")) (fast ? cycle.fast : cycle.spec) = hartCycle();
-    if (runs("position")) (fast ? position.fast : position.spec) = tablePosition();
+    if (runs("pass")) (fast ? pass.fast : pass.design) = monitorPass();
+    if (runs("curve")) (fast ? curve.fast : curve.design) = echoCurve();
+    if (runs("cycle")) (fast ? cycle.fast : cycle.design) = hartCycle();
+    if (runs("position")) (fast ? position.fast : position.design) = tablePosition();
     if (runs("run")) {
-      (fast ? fastRun : specRun) = oneButtonRun();
-      (fast ? run.fast : run.spec) = (fast ? fastRun : specRun).ms;
+      (fast ? fastRun : designRun) = oneButtonRun();
+      (fast ? run.fast : run.design) = (fast ? fastRun : designRun).ms;
     }
   }
   if (!runs("run")) {
     form.reset();
-    Print("chosen operation", pass.spec ? pass : curve.spec ? curve : cycle.spec ? cycle : position);
+    Print("chosen operation", pass.design ? pass : curve.design ? curve : cycle.design ? cycle : position);
     return 0;
   }
   tavro::SetFastMode(false);
@@ -225,13 +200,13 @@ int main(int argc, char** argv) {
   Print("HART cycle", cycle);
   Print("distance calibration, one position", position);
   Print("one-button run", run);
-  bool same = specRun.verdict == fastRun.verdict && !specRun.verdict.isEmpty();
+  bool same = designRun.verdict == fastRun.verdict && !designRun.verdict.isEmpty();
   int worst = 0;
-  for (size_t i = 0; i < specRun.table.size(); ++i) {
-    worst = std::max(worst, std::abs(int(specRun.table[i]) - int(fastRun.table[i])));
+  for (size_t i = 0; i < designRun.table.size(); ++i) {
+    worst = std::max(worst, std::abs(int(designRun.table[i]) - int(fastRun.table[i])));
   }
   same = same && worst <= 1;
   std::printf("  one-button run: QC verdict %s / %s, table entries differ by at most %d count(s): %s\n",
-              qPrintable(specRun.verdict), qPrintable(fastRun.verdict), worst, same ? "the same" : "NOT the same");
+              qPrintable(designRun.verdict), qPrintable(fastRun.verdict), worst, same ? "the same" : "NOT the same");
   return same ? 0 : 1;
 }

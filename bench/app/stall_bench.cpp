@@ -24,6 +24,7 @@
 #include "app/shell/startup.h"
 #include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
+#include "bench/support/window_driving.h"
 #include "connection/control/link_objects.h"
 #include "echo/echo_state.h"
 #include "hart/hart_state.h"
@@ -71,23 +72,17 @@ class Watchdog {
   double longest_ = 0;
 };
 
-// Processes events until `done`, as the application's loop would.
 bool RunUntil(const std::function<bool()>& done, int limitMs = 120000) {
-  const auto end = SteadyClock::now() + std::chrono::milliseconds(limitMs);
-  while (!done()) {
-    if (SteadyClock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
+  return tavro::bench::RunUntil(done, limitMs);
 }
 
-void Strip(tavro::StripButton button) { tavro::mainWindow().strip_buttons[button]->click(); }
-void Press(int button) { tavro::mainWindow().command_buttons[static_cast<size_t>(button)]->caption->click(); }
+using tavro::bench::Strip;
+using tavro::bench::Press;
 // Clicks `button` of the strip `afterMs` from now, from the event loop.
 void StripLater(tavro::StripButton button, int afterMs) {
   QTimer::singleShot(afterMs, [button] { Strip(button); });
 }
-QString StripCaption(tavro::StripButton button) { return tavro::mainWindow().strip_buttons[button]->text(); }
+using tavro::bench::StripCaption;
 
 struct Operation {
   const char* name;
@@ -109,29 +104,7 @@ int main(int argc, char** argv) {
   auto form = std::make_unique<tavro::TForm1>();
   form->FormCreate();
   form->show();
-  tavro::SetChoiceIndex(15, 0);  // 6 m table
-  tavro::SetChoiceIndex(16, 1);  // Motor Port COM2
-  tavro::SetChoiceIndex(18, 2);  // HP Port COM3
-  tavro::SetChoiceIndex(17, 0);  // Output 1
-  const auto field = [](int k, const char* text) { tavro::SetFieldText(k, QString::fromUtf8(text)); };
-  field(54, "3000");  // Probe Length
-  field(55, "300");   // Low Point
-  field(56, "800");   // High Point
-  field(57, "500");   // Delay Time
-  field(59, "1");
-  field(60, "300");
-  field(61, "250");
-  field(62, "500");
-  field(33, "200");   // Max Level
-  field(34, "3000");  // Min Level
-  field(64, "1000");
-  field(65, "1000");
-  field(66, "5.000");
-  field(67, "2000");
-  field(68, "500");
-  field(74, "BENCH");
-  field(76, "0");
-  field(79, "4000");
+  tavro::bench::FillBenchPage();
 
   // The Modbus link open in editing, the monitor not running.
   const auto linkInEditing = [] {
