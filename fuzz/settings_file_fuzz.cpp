@@ -86,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [section, entries] : before) {
     const auto& now = after.at(section);
     for (const auto& entry : entries) {
-      if (IsWritten(section, entry.first)) continue;
+      // A name behind a byte-order mark may read without it once the file
+      // is written again (the mark then opens the file): not asked for.
+      if (IsWritten(section, entry.first) || !Nameable(entry.first, marked)) continue;
       FUZZ_CHECK(std::find(now.begin(), now.end(), entry) != now.end());
     }
   }

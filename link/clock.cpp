@@ -22,6 +22,8 @@ void Sleep(int ms) {
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(length));
     return;
   }
+  // Off the user-interface thread (the HART worker, the write-all's
+  // exchange, the records' threads) no window waits on this thread.
   std::this_thread::sleep_for(length);
 }
 

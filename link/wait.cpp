@@ -77,9 +77,12 @@ void SleepPumpingQuietly(std::chrono::steady_clock::time_point deadline, int sli
     PumpQuietly();
     const auto now = SteadyClock::now();
     if (now >= deadline) return;
+    // One slice (10 ms by default) between two pumps: the window is served
+    // well inside its budget of 50 ms.
     std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(sliceMs)));
   }
 }
+
 void SetProgressStep(Hook step) { Set(&Hooks::step, std::move(step)); }
 
 void PumpEvents() {

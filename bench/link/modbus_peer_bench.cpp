@@ -67,7 +67,7 @@ int main() {
     modbus_free(context);
   }
 
-  double fast = 0, spec = 0;
+  double fast = 0, design = 0;
   {
     tavro::ModbusMaster master;
     if (!master.Open(path, 9600, 8, 0, 0)) return 1;
@@ -78,14 +78,14 @@ int main() {
     tavro::SetFastMode(true);
     fast = TimeReads("fast mode", read);
     tavro::SetFastMode(false);
-    spec = TimeReads("the design's timings", read);
+    design = TimeReads("the design's timings", read);
   }
 
   const double ratio = fast / libmodbus;
   std::printf("A read of 78 registers from the simulated transmitter, median of %d\n", kRuns);
   std::printf("  libmodbus master          %8.2f ms\n", libmodbus);
   std::printf("  ours, fast mode           %8.2f ms\n", fast);
-  std::printf("  ours, the design's timings%8.2f ms (%.0f x fast mode)\n", spec, spec / fast);
+  std::printf("  ours, the design's timings%8.2f ms (%.0f x fast mode)\n", design, design / fast);
   std::printf("  fast mode / libmodbus     %8.2f (goal <= %.1f: %s)\n", ratio, kGoal, ratio <= kGoal ? "met" : "missed");
   return ratio <= kGoal ? 0 : 1;
 }

@@ -68,7 +68,7 @@ struct UnitIdentity {
 struct StationIdentity {
   QString host;
   QString version;
-  QString mode;  // "spec" or "fast"
+  QString mode;  // "design" (the line's own timings) or "fast"
   QString operatorName;
   bool operator==(const StationIdentity&) const = default;
 };

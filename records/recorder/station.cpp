@@ -21,7 +21,7 @@ QString OperatorLoginName() {
 }
 
 StationIdentity ThisStation() {
-  return {QSysInfo::machineHostName(), ProgramVersion(), FastMode() ? QStringLiteral("fast") : QStringLiteral("spec"),
+  return {QSysInfo::machineHostName(), ProgramVersion(), FastMode() ? QStringLiteral("fast") : QStringLiteral("design"),
           OperatorLoginName()};
 }
 

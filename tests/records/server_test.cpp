@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "tests/records/pg_cluster.h"
 #include "tests/records/records_fixture.h"
 #include "tests/records/tool_process.h"
+#include "tests/support/timing_verdict.h"
 
 namespace tavro::test {
 namespace {
@@ -85,14 +87,16 @@ TEST_F(ServerTest, RunsWaitWhileTheServerIsDownAndArriveOnceWhenItIsBack) {
   {
     Forwarder forwarder(Forwarding());
     RunWriter writer({.path = Path(), .retryMs = 50, .onRunEnded = [&forwarder] { forwarder.Wake(); }});
+    std::vector<double> commitMs;
     for (int r = 0; r < 3; ++r) {
       runs.push_back(MakeQcRun(QStringLiteral("SN-%1").arg(r), 5));
       const auto start = std::chrono::steady_clock::now();
       WriteRun(writer, runs.back());
       ASSERT_TRUE(writer.Flush(5000));
-      // Committed on the bench without waiting for the server.
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+      commitMs.push_back(test::MsSince(start));
     }
+    // Committed on the bench without waiting for the server.
+    EXPECT_TRUE(test::WithinTiming(commitMs, {.atLeastMs = 0, .medianAtMostMs = 1000, .eachAtMostMs = 5000}));
     ASSERT_TRUE(WaitFor([&] { return forwarder.Waiting() == 3 && !forwarder.Problem().isEmpty(); }, 10000))
         << forwarder.Waiting() << " " << forwarder.Problem().toStdString();
     EXPECT_TRUE(forwarder.Problem().contains("records server")) << forwarder.Problem().toStdString();

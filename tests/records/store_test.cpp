@@ -264,7 +264,7 @@ TEST_F(StoreTest, RecorderWritesThroughTheWriterAndKeepsTheRunInMemory) {
   const std::optional<RunRecord> stored = LoadRun(id);
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, *KnownRun(id));
-  EXPECT_EQ(stored->station.mode, "spec");
+  EXPECT_EQ(stored->station.mode, "design");
   CloseRecords();
   EXPECT_EQ(Sqlite3(Path(), "SELECT unit_model, meter, outcome, owner_pid = " + QString::number(getpid()) +
                                 " FROM runs"),

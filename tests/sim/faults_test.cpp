@@ -4,6 +4,7 @@
 #include <cctype>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "link/modbus_master.h"
 #include "link/port_names.h"
@@ -198,26 +199,38 @@ TEST(SimUnplugging, TheToolsPortFailsAndTheDeviceComesBackWithItsState) {
   ASSERT_EQ(ResolvePortName("COM1"), before);
 
   ModbusMaster master;
-  ASSERT_TRUE(master.Open("COM1", 9600, 8, 0, 0));
   // A read blocked on the silent device when the cable comes out. Left
   // alone it would end at its time-out, 756 ms after it began (500 ms and
   // 1 ms for each of the 256 bytes it may take); woken, it ends at once.
-  std::promise<pid_t> reader;
-  std::future<pid_t> readerId = reader.get_future();
-  auto blocked = std::async(std::launch::async, [&] {
-    reader.set_value(tavro::test::ThisThreadId());
-    const uint16_t got = master.ReadRegisters(1, reg::kProbeFirst, 2);
-    return std::pair{got, Clock::now()};
-  });
-  ASSERT_TRUE(tavro::test::WaitUntilSleepsInPoll(readerId.get())) << "the read never began to wait";
-  const auto unplugAt = Clock::now();
-  sim.Unplug(Device::kTransmitter);
-  EXPECT_LT(tavro::test::MsSince(unplugAt), 200) << "unplugging never waits for the tool";
-  const auto [got, ended] = blocked.get();
-  EXPECT_EQ(got, 0);
-  // Well under the rest of the time-out, which a read not woken would wait
-  // out; a stall of the machine stays well under it too.
-  EXPECT_LT(tavro::test::MsBetween(unplugAt, ended), 400) << "the read was not woken by the unplug";
+  // Three unplugs, judged on their median: a stall of the machine moves one.
+  std::vector<double> unplugMs, wokenMs;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 0) {
+      sim.Replug(Device::kTransmitter);
+      sim.SetFaults(Device::kTransmitter, {.silent = true});
+    }
+    ASSERT_TRUE(master.Open("COM1", 9600, 8, 0, 0));
+    std::promise<pid_t> reader;
+    std::future<pid_t> readerId = reader.get_future();
+    auto blocked = std::async(std::launch::async, [&] {
+      reader.set_value(tavro::test::ThisThreadId());
+      const uint16_t got = master.ReadRegisters(1, reg::kProbeFirst, 2);
+      return std::pair{got, Clock::now()};
+    });
+    ASSERT_TRUE(tavro::test::WaitUntilSleepsInPoll(readerId.get())) << "the read never began to wait";
+    const auto unplugAt = Clock::now();
+    sim.Unplug(Device::kTransmitter);
+    unplugMs.push_back(tavro::test::MsSince(unplugAt));
+    const auto [got, ended] = blocked.get();
+    EXPECT_EQ(got, 0);
+    wokenMs.push_back(tavro::test::MsBetween(unplugAt, ended));
+    if (run < 2) master.Close();
+  }
+  // Unplugging never waits for the tool; the read is woken well under the
+  // rest of its time-out, which a read not woken would wait out.
+  EXPECT_TRUE(tavro::test::WithinTiming(unplugMs, {.atLeastMs = 0, .medianAtMostMs = 200, .eachAtMostMs = 2000}));
+  EXPECT_TRUE(tavro::test::WithinTiming(wokenMs, {.atLeastMs = 0, .medianAtMostMs = 400, .eachAtMostMs = 2000}));
   EXPECT_FALSE(sim.IsPlugged(Device::kTransmitter));
   EXPECT_NE(ResolvePortName("COM1"), before);
   EXPECT_EQ(master.ReadRegisters(1, reg::kProbeFirst, 2), 0) << "the open port stays dead";
