@@ -3,6 +3,8 @@
 frames and files the test suite uses. Each seed is the target's leading
 choice bytes, then the bytes under test. Run again after changing a
 target's input layout; the fuzzer adds its own finds beside these."""
+import json
+import math
 import os
 import struct
 import sys
@@ -167,7 +169,57 @@ def journal():
         write("monitor_journal_fuzz", name, bytes([flags]) + data)
 
 
+# The files: a dataset as the tool saved it from the simulated transmitter
+# (fuzz/seeds/), recipes around it, golden curves of a synthetic curve.
+def dataset_seed():
+    with open(os.path.join(HERE, "seeds", "dataset_TDR6-CA-1.json"), "rb") as f:
+        return f.read()
+
+
+def datasets():
+    saved = dataset_seed()
+    write("dataset_file_fuzz", "saved", saved)
+    parsed = json.loads(saved)
+    parsed["parameters"] = parsed["parameters"][:3]
+    write("dataset_file_fuzz", "three", json.dumps(parsed).encode())
+    write("dataset_file_fuzz", "typed", json.dumps({
+        "format": "tavro-dataset", "version": 1,
+        "parameters": [{"register": 4233, "name": "Max Level", "value": "1234.50"}]}).encode())
+
+
+def recipes():
+    dataset = json.loads(dataset_seed())
+    settings = [{"field": 54, "name": "Probe Length", "value": "6000"},
+                {"field": 57, "name": "Delay Time", "value": "3"},
+                {"field": 66, "name": "Tolerance", "value": "0.1"}]
+    write("recipe_file_fuzz", "whole", json.dumps({
+        "format": "tavro-recipe", "version": 1, "model": "TDR6-CA", "settings": settings,
+        "output": "Output 1", "dataset": dataset}).encode())
+    small = dict(dataset)
+    small["parameters"] = dataset["parameters"][-4:]
+    write("recipe_file_fuzz", "small", json.dumps({
+        "format": "tavro-recipe", "version": 1, "model": "TDR6-CA", "settings": settings[:1],
+        "dataset": small}).encode())
+
+
+def goldens():
+    first, count = 1000, 400
+    pulses = ((1100, 900.0), (1250, 500.0), (1350, 700.0))
+    median = []
+    for k in range(count):
+        i = first + k
+        median.append(round(2048 + sum(h * math.exp(-0.5 * ((i - at) / 11.0) ** 2) for at, h in pulses), 1))
+    for name, margin in (("band_30", 30), ("band_0", 0)):
+        write("golden_file_fuzz", name, json.dumps({
+            "format": "tavro-echo-golden", "version": 1, "model": "TDR6-CA",
+            "built": "2026-03-01T10:00:00.000Z", "curves": 5, "first": first, "margin": margin,
+            "markers": [1050, 1150, 1300, 1390],
+            "limits": {"insideBandMin": 99.5, "positionMm": 2, "amplitudePercent": 15, "peakThreshold": 100},
+            "median": median, "lower": [v - margin - 5 for v in median],
+            "upper": [v + margin + 5 for v in median]}).encode())
+
+
 if __name__ == "__main__":
-    for make in (modbus, echo, hart, meter, settings, journal):
+    for make in (modbus, echo, hart, meter, settings, journal, datasets, recipes, goldens):
         make()
     sys.exit(0)
