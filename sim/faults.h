@@ -34,6 +34,11 @@ struct Faults {
   // as done and change nothing: a memory cell that does not take what is
   // written and reads back as before.
   std::vector<uint16_t> unheldWrites = {};
+  // Modbus replies come from the next address on the line (CRC to match):
+  // another slave answering, or a unit set to the wrong address.
+  bool otherAddress = false;
+  // The multimeter's readings are its overload value (+9.90000000E+37).
+  bool overRange = false;
 };
 
 }  // namespace tavro::sim

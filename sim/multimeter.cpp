@@ -94,10 +94,13 @@ FrameScan MultimeterLine::Scan(std::span<const uint8_t> pending, const LineState
 }
 
 std::optional<Reply> MultimeterLine::Handle(std::span<const uint8_t> frame, const LineState&,
-                                            const Faults&) {
+                                            const Faults& faults) {
   const std::string text(frame.begin(), frame.end() - 1);
-  const std::optional<std::string> answer = meter_.Command(text);
+  std::optional<std::string> answer = meter_.Command(text);
   if (!answer) return std::nullopt;
+  if (faults.overRange && !answer->empty() && (answer->front() == '+' || answer->front() == '-')) {
+    *answer = "+9.90000000E+37";
+  }
   Reply reply;
   reply.bytes.assign(answer->begin(), answer->end());
   reply.bytes.push_back('\r');

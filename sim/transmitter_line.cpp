@@ -88,6 +88,11 @@ std::optional<Reply> TransmitterLine::Handle(std::span<const uint8_t> frame, con
   }
   auto bytes = AnswerRtuRequest(frame, address, transmitter_, faults.exceptionReplies);
   if (!bytes) return std::nullopt;
+  if (faults.otherAddress && bytes->size() > 2) {
+    bytes->resize(bytes->size() - 2);
+    (*bytes)[0] = static_cast<uint8_t>(address % 247 + 1);
+    AppendCrc(*bytes);
+  }
   return Reply{std::move(*bytes), {}, {}};
 }
 

@@ -60,6 +60,8 @@ TEST_F(SimTransmitterFaults, EachReplyFaultShowsOnTheWire) {
          ASSERT_EQ(r.size(), 10u);
          EXPECT_EQ(std::vector<uint8_t>(r.begin() + 3, r.end()), normal);
        }},
+      {"from another address", {.otherAddress = true},
+       [](const auto& r) { EXPECT_EQ(r, test::WithCrc({2, 3, 2, 0, 1})); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,6 +172,11 @@ TEST(SimMeterFaults, GarbledAndLateReadings) {
   line.Write(std::string(":READ?\n"));
   EXPECT_TRUE(line.Read(1, 800ms).empty()) << "later than the tool waits";
   EXPECT_EQ(line.Read(17, 400ms).size(), 17u);
+
+  sim.SetFaults(Device::kMeter, {.overRange = true});
+  line.Write(std::string(":READ?\n"));
+  const auto over = line.Read(17, 600ms);
+  EXPECT_EQ(std::string(over.begin(), over.end()), "+9.90000000E+37\r\n");
 }
 
 TEST(SimReopening, WhatTheToolLeftUnreadIsGoneWhenItOpensAgain) {
