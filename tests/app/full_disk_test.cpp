@@ -140,12 +140,12 @@ TEST(FullDisk, TheMonitorDaysJournalOutlivesAFailedSave) {
   for (int c = 0; c < 3; ++c) {
     MonitorColumn column;
     column.stamp = "12:00:0" + std::to_string(c);
-    column.samples.assign(4000, static_cast<int16_t>(2048 + c));
+    for (int k = 0; k < 4000; ++k) column.samples.push_back(static_cast<int16_t>((k * 37 + c) % 4096));
     journal->Append(column);
   }
   std::vector<MonitorSave> reports;
   {
-    const DiskFullAt full(16 * 1024);
+    const DiskFullAt full(4096);
     MonitorSaves saves([&](const MonitorSave& save) { reports.push_back(save); });
     saves.Save(std::move(journal), (dir.path() + "/MONITOR_x.xlsx").toStdString(), false);
     saves.Wait();

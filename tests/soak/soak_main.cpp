@@ -283,7 +283,10 @@ class Soak {
       endedRuns_.emplace_back(recordsState().lastEnded->id, *outcome);
     }
     bool failed = op.judge(report_);
-    if (outcome && *outcome != Outcome::kPass) failed = true;
+    // A unit judged bad is a run that did its work; any other end but a
+    // pass is a failure the operator must have been shown.
+    if (outcome) ++report_.runOutcomes[OutcomeText(*outcome).toStdString()];
+    if (outcome && *outcome != Outcome::kPass && *outcome != Outcome::kFail) failed = true;
     // Every box is a failure the operator was told of; a failure without a
     // box must at least have its line in the log. Counted by the box's text,
     // or the run's own message, or the log's last line.

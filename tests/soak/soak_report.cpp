@@ -37,6 +37,8 @@ void SoakReport::Print(std::FILE* out) const {
   }
   std::fprintf(out, "faults injected: %d\n", Sum(faults));
   PrintCounts(out, faults);
+  std::fprintf(out, "runs ended by outcome: %d\n", Sum(runOutcomes));
+  PrintCounts(out, runOutcomes);
   std::fprintf(out, "failures by message: %d\n", Sum(failures));
   PrintCounts(out, failures);
   std::fprintf(out, "memory: %.1f MB at %.0f s, %.1f MB at the end (%+.1f MB; bound %.0f MB)%s\n", memoryStartMb,

@@ -18,6 +18,7 @@ struct SoakReport {
   std::map<std::string, double> operationSeconds;
   std::map<std::string, int> faults;
   std::map<std::string, int> failures;  // by message
+  std::map<std::string, int> runOutcomes;
   double memoryStartMb = 0;             // once warmed up
   double memoryEndMb = 0;
   double memoryStartAtSeconds = 0;
