@@ -31,6 +31,7 @@
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "procedures/procedure_state.h"
+#include "reports/reports_state.h"
 #include "sim/simulated_bench.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
@@ -188,7 +189,12 @@ int main(int argc, char** argv) {
        [&] {
          tavro::SetChoiceIndex(19, 0);  // "1 min"
          Press(20);
-         QTimer::singleShot(2500, [] { Press(20); });
+         // Switched off once the first tick has logged its column: a click
+         // made from a timer would land inside the tick's acquisition (about
+         // 8 s for 4000 samples at 9600 baud), which an operator's click
+         // cannot, held back until the exchange ends.
+         RunUntil([] { return tavro::reportsState().monitor_column >= 1; });
+         Press(20);
          RunUntil([&] { return tavro::ButtonCaption(20) == "Monitor" && !form->Timer5.isActive(); });
        }},
       {"dataset restore and save, Modbus", [&] {
