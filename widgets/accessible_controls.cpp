@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QPainter>
@@ -77,11 +78,6 @@ class SkinLabelAccessible : public QAccessibleWidget {
     }
     return s;
   }
-
-  // The focus frame drawn on the caption is no part of the button.
-  int childCount() const override { return 0; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
@@ -158,61 +154,68 @@ QAccessibleInterface* SkinFactory(const QString& className, QObject* object) {
   return nullptr;
 }
 
-// The keys and the focus frame of a skinned button, living with its caption.
+// The skin's focus mark: a dashed line just inside the control, in its text
+// colour, while the control has the focus. A focus frame to Qt as well,
+// so the accessibility tree leaves it out.
+class SkinFocusFrame : public QFocusFrame {
+ public:
+  SkinFocusFrame(QWidget* control, QPalette::ColorRole colour, int inset)
+      : QFocusFrame(control), colour_(colour), inset_(inset) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("skin_focus_frame"));
+    hide();
+    control->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWidget* control = parentWidget();
+    if (watched != control) return false;
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::Resize:
+        setGeometry(control->rect());
+        setVisible(control->hasFocus());
+        raise();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(parentWidget()->palette().color(colour_), 1, Qt::DashLine));
+    painter.drawRect(rect().adjusted(inset_, inset_, -inset_ - 1, -inset_ - 1));
+  }
+
+ private:
+  QPalette::ColorRole colour_;
+  int inset_;
+};
+
+// Space and Enter press a focused skinned button, as a click does.
 class SkinButtonKeys : public QObject {
  public:
   explicit SkinButtonKeys(ClickableLabel* caption) : QObject(caption), caption_(caption) {
-    frame_ = new FocusFrame(caption);
     caption->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != caption_) return false;
-    switch (event->type()) {
-      case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool activates = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                               key->key() == Qt::Key_Enter;
-        if (!activates || key->modifiers() != Qt::NoModifier) return false;
-        if (!key->isAutoRepeat()) caption_->click();
-        return true;
-      }
-      case QEvent::FocusIn:
-      case QEvent::FocusOut:
-      case QEvent::Resize:
-        frame_->setGeometry(caption_->rect());
-        frame_->setVisible(caption_->hasFocus());
-        frame_->raise();
-        return false;
-      default:
-        return false;
-    }
+    if (watched != caption_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool activates =
+        key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!activates || key->modifiers() != Qt::NoModifier) return false;
+    if (!key->isAutoRepeat()) caption_->click();
+    return true;
   }
 
  private:
-  // A dashed line in the caption's own colour, just inside its picture.
-  class FocusFrame : public QWidget {
-   public:
-    explicit FocusFrame(QWidget* caption) : QWidget(caption) {
-      setAttribute(Qt::WA_TransparentForMouseEvents);
-      setAttribute(Qt::WA_NoSystemBackground);
-      setFocusPolicy(Qt::NoFocus);
-      setObjectName(QStringLiteral("skin_focus_frame"));
-      hide();
-    }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      QPen pen(parentWidget()->palette().color(QPalette::WindowText), 1, Qt::DashLine);
-      painter.setPen(pen);
-      painter.drawRect(rect().adjusted(3, 3, -4, -4));
-    }
-  };
-
   ClickableLabel* caption_;
-  FocusFrame* frame_;
 };
 
 }  // namespace
@@ -223,6 +226,7 @@ void MakeSkinButton(ClickableLabel* caption, SkinRole role) {
   // being edited, as it always did.
   caption->setFocusPolicy(Qt::TabFocus);
   new SkinButtonKeys(caption);
+  new SkinFocusFrame(caption, QPalette::WindowText, 3);
 }
 
 void SetSkinTabSelected(ClickableLabel* caption, bool selected) {
@@ -240,6 +244,8 @@ void InstallSkinAccessibility() {
   installed = true;
   QAccessible::installFactory(SkinFactory);
 }
+
+void MarkFocus(QWidget* control) { new SkinFocusFrame(control, QPalette::Text, 0); }
 
 void NameByLabel(QWidget* control, QLabel* label, const QString& name, const QString& description) {
   if (label != nullptr && !label->text().isEmpty()) label->setBuddy(control);

@@ -26,6 +26,10 @@ void MakeSkinButton(ClickableLabel* caption, SkinRole role = SkinRole::kButton);
 // Marks a page tab's caption as the selected tab or not.
 void SetSkinTabSelected(ClickableLabel* caption, bool selected);
 
+// The skin's focus frame on a field's edit box or a choice's box: a
+// read-only field shows no text cursor, so the frame shows where the focus is.
+void MarkFocus(QWidget* control);
+
 // The interfaces of the kit's own widgets (skinned buttons and tabs, bar
 // gauges, the echo chart with the fields drawn on it). Idempotent; the main
 // window installs it before it builds anything.

@@ -176,6 +176,10 @@ vx_background::vx_background(QWidget* dressed) : window(dressed) {
   NameByLabel(edit, strip_labels[0], strip_labels[0]->text());
   NameByLabel(combos[0], strip_labels[1], strip_labels[1]->text());
   NameByLabel(combos[1], nullptr, QStringLiteral("Port"));
+  for (QWidget* control : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combos[0]),
+                           static_cast<QWidget*>(combos[1])}) {
+    MarkFocus(control);
+  }
 
   const QPixmap arrow = LoadSkinBitmap(QStringLiteral("style/arrow.bmp"));
   for (int i = 0; i < 2; ++i) {

@@ -59,6 +59,7 @@ vx_combobox::vx_combobox(QWidget* parent, int top, int left, int middleWidth, in
   combo->setEditText(initialText);
   KeepNoSelectionWhenFilled(combo);
   NameByLabel(combo, label, labelText);
+  MarkFocus(combo);
 
   arrow_panel = new QFrame(parent);
   arrow_panel->setFrameShape(QFrame::NoFrame);

@@ -30,6 +30,7 @@ vx_edit::vx_edit(QWidget* parent, int top, int left, int middleWidth, int gap,
   unit_label->adjustSize();
   unit_label->move(frame_pictures[1]->x() + frame_pictures[1]->width(), top + 8);
   NameByLabel(edit, label, labelText, unitText);
+  MarkFocus(edit);
 }
 
 }  // namespace tavro

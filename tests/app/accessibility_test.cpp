@@ -349,7 +349,8 @@ TEST_F(AccessibilityTest, TabFollowsEachPagesReadingOrder) {
   }
 }
 
-// The skin draws a frame on the focused button; Space and Enter press it.
+// The skin draws a frame on the focused button, field or choice; Space and
+// Enter press a focused button.
 TEST_F(AccessibilityTest, FocusedButtonShowsItsFrameAndTakesSpaceAndEnter) {
   int connects = 0;
   operations().stage_connect = [&connects] { ++connects; };
@@ -368,6 +369,16 @@ TEST_F(AccessibilityTest, FocusedButtonShowsItsFrameAndTakesSpaceAndEnter) {
   EXPECT_EQ(connects, 2);
   QTest::keyClick(connect, Qt::Key_Tab);
   EXPECT_FALSE(frame->isVisible());
+
+  // A field (read-only ones show no cursor) and a choice show it too.
+  for (QWidget* control : {static_cast<QWidget*>(Field(53).edit), static_cast<QWidget*>(Choice(16).combo)}) {
+    QWidget* mark = control->findChild<QWidget*>(QStringLiteral("skin_focus_frame"));
+    ASSERT_NE(mark, nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(mark->isVisible());
+    connect->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(mark->isVisible());
+  }
 }
 
 }  // namespace
