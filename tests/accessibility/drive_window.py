@@ -317,6 +317,20 @@ def session():
     log(f"{len(log_additions)} additions to the log announced")
 
 
+def windows_shown():
+    """The tool's windows and the texts they show (a message box that
+    stopped the session names itself here)."""
+    app = the_app()
+    if app is None:
+        return "the tool is gone"
+    shown = []
+    for window in children(app):
+        texts = [node.name for node, role, name, label in Tree(window).nodes
+                 if role in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON) and name]
+        shown.append(f'"{window.name}": {texts[:12]}')
+    return "; ".join(shown)
+
+
 def main():
     if "--wait-bus" in sys.argv:
         return wait_bus()
@@ -324,6 +338,7 @@ def main():
         session()
     except Failure as failure:
         print(f"FAIL: {failure}", flush=True)
+        print(f"windows of the tool: {windows_shown()}", flush=True)
         return 1
     log("PASS")
     return 0
