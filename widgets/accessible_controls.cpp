@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QLineEdit>
@@ -31,15 +32,23 @@ int RoleOf(const QWidget* widget) {
   return v.isValid() ? v.toInt() : -1;
 }
 
+// Whether a modal window (a message box) holds the input that would reach
+// `widget`.
+bool BlockedByModal(const QWidget* widget) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && modal != widget->window() && !modal->isAncestorOf(widget);
+}
+
 // A press from the accessibility bus arrives as the bus's message, which
-// runs even inside an exchange's quiet pump, and its sender waits for the
-// answer. It is done afterwards, as the operator's click would be: not in
-// the middle of an exchange, and never inside the message's handling (a
-// click may run an operation for minutes).
+// runs even inside an exchange's quiet pump or a message box's loop, and
+// its sender waits for the answer. It is done afterwards, as the operator's
+// click would be: not in the middle of an exchange, never inside the
+// message's handling (a click may run an operation for minutes), and not
+// at all while a message box holds the window's input.
 void PressLater(ClickableLabel* caption) {
   QPointer<ClickableLabel> target = caption;
   QTimer::singleShot(0, caption, [target] {
-    if (!target) return;
+    if (!target || BlockedByModal(target)) return;
     if (LineWaitInProgress()) {
       QTimer::singleShot(kHeldPressRetryMs, target, [target] {
         if (target) PressLater(target);

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QChartView>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -251,7 +252,8 @@ TEST_F(AccessibilityTest, StripTabsGaugesAndLogShowWhatTheyAre) {
 }
 
 // A press from the accessibility bus runs the button's operation as a
-// click does, after the exchange it came in the middle of.
+// click does, after the exchange it came in the middle of, and not while a
+// message box holds the window.
 TEST_F(AccessibilityTest, PressActionDoesWhatAClickDoesAfterTheExchange) {
   int connects = 0;
   operations().stage_connect = [&connects] { ++connects; };
@@ -268,6 +270,18 @@ TEST_F(AccessibilityTest, PressActionDoesWhatAClickDoesAfterTheExchange) {
     EXPECT_EQ(connects, 0);
   }
   EXPECT_TRUE(QTest::qWaitFor([&connects] { return connects == 1; }, 2000));
+
+  // While a message box holds the window's input, a press is dropped as a
+  // click would be.
+  QDialog box(form.get());
+  box.setModal(true);
+  box.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &box);
+  connect->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QTest::qWait(50);
+  box.close();
+  QTest::qWait(50);
+  EXPECT_EQ(connects, 1);
   // A disabled button offers no press, and a press asked anyway does nothing.
   QAccessibleInterface* initial = Iface(Button(0).caption);
   ASSERT_FALSE(Button(0).caption->isEnabled());
