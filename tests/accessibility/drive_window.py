@@ -235,6 +235,13 @@ def session():
             log_additions.append(event.any_data)
 
     pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+    focus_moves = []
+
+    def on_focus(event):
+        if event.detail1 and event.source is not None:
+            focus_moves.append((event.source.getRole(), event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 
     try:
         app = wait_for('the tool on the accessibility bus', the_app, 60)
@@ -315,6 +322,26 @@ def session():
     wait_for("the QC test's lines announced by the log",
              lambda: any("QC Verify Test" in str(added) for added in log_additions), 10)
     log(f"{len(log_additions)} additions to the log announced")
+
+    # The keyboard alone: Tab from the work order's field on round the
+    # window to the "Parameter" tab, Space shows its page.
+    parameter_tab = tree.one(pyatspi.ROLE_PAGE_TAB, "Parameter")
+    path = []
+    for _ in range(80):
+        moves = len(focus_moves)
+        key(0xFF09)  # Tab
+        wait_for("the focus to move on Tab", lambda: len(focus_moves) > moves, 10)
+        path.append(focus_moves[-1][1])
+        if focus_moves[-1] == (pyatspi.ROLE_PAGE_TAB, "Parameter"):
+            break
+    else:
+        raise Failure(f'Tab never reached the "Parameter" tab: {path}')
+    log(f"Tab: {' > '.join(path)}")
+    key(0x20)  # Space
+    wait_for('the "Parameter" tab selected and its page shown',
+             lambda: has_state(parameter_tab, pyatspi.STATE_SELECTED) and
+             has_state(max_level, pyatspi.STATE_SHOWING), 10)
+    log('Space on the "Parameter" tab showed its page')
 
 
 def windows_shown():
