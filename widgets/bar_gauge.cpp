@@ -1,5 +1,6 @@
 #include "widgets/bar_gauge.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,6 +13,8 @@ void BarGauge::setProgress(int value) {
   if (clamped == progress_) return;
   progress_ = clamped;
   update();
+  QAccessibleValueChangeEvent event(this, progress_);
+  QAccessible::updateAccessibility(&event);
 }
 
 void BarGauge::setColors(const QColor& foreground, const QColor& background) {

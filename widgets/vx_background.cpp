@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "widgets/accessible_controls.h"
 #include "widgets/choice_edit.h"
 #include "widgets/fonts.h"
 #include "widgets/press_effect.h"
@@ -172,6 +173,13 @@ vx_background::vx_background(QWidget* dressed) : window(dressed) {
   combos[1] = NewStripCombo(window, row, RightEdge(combos[0]) + 18);
   for (int n = 1; n <= 99; ++n) combos[1]->addItem(QStringLiteral("COM%1").arg(n));
   combos[1]->setCurrentText(QStringLiteral("COM1"));
+  NameByLabel(edit, strip_labels[0], strip_labels[0]->text());
+  NameByLabel(combos[0], strip_labels[1], strip_labels[1]->text());
+  NameByLabel(combos[1], nullptr, QStringLiteral("Port"));
+  for (QWidget* control : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combos[0]),
+                           static_cast<QWidget*>(combos[1])}) {
+    MarkFocus(control);
+  }
 
   const QPixmap arrow = LoadSkinBitmap(QStringLiteral("style/arrow.bmp"));
   for (int i = 0; i < 2; ++i) {
@@ -213,6 +221,7 @@ vx_background::vx_background(QWidget* dressed) : window(dressed) {
     button_captions[i]->setGeometry(button_pictures[i]->geometry());
     button_captions[i]->setCursor(Qt::PointingHandCursor);
     SetTag(button_captions[i], i);
+    MakeSkinButton(button_captions[i]);
     AttachPressEffect(button_captions[i], {button_pictures[i], button_captions[i]},
                       {button_pictures[i], button_captions[i]});
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "widgets/accessible_controls.h"
 #include "widgets/choice_edit.h"
 #include "widgets/field_label.h"
 #include "widgets/fonts.h"
@@ -57,6 +58,8 @@ vx_combobox::vx_combobox(QWidget* parent, int top, int left, int middleWidth, in
   combo->setGeometry(span.left, top, span.width, kComboHeight);
   combo->setEditText(initialText);
   KeepNoSelectionWhenFilled(combo);
+  NameByLabel(combo, label, labelText);
+  MarkFocus(combo);
 
   arrow_panel = new QFrame(parent);
   arrow_panel->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "widgets/vx_edit.h"
 
+#include "widgets/accessible_controls.h"
 #include "widgets/field_label.h"
 #include "widgets/fonts.h"
 #include "widgets/three_slice.h"
@@ -28,6 +29,8 @@ vx_edit::vx_edit(QWidget* parent, int top, int left, int middleWidth, int gap,
   unit_label->setFont(SizedFont(parent->font(), 8));
   unit_label->adjustSize();
   unit_label->move(frame_pictures[1]->x() + frame_pictures[1]->width(), top + 8);
+  NameByLabel(edit, label, labelText, unitText);
+  MarkFocus(edit);
 }
 
 }  // namespace tavro

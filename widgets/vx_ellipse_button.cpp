@@ -1,5 +1,6 @@
 #include "widgets/vx_ellipse_button.h"
 
+#include "widgets/accessible_controls.h"
 #include "widgets/fonts.h"
 #include "widgets/press_effect.h"
 #include "widgets/three_slice.h"
@@ -28,6 +29,7 @@ vx_ellipse_button::vx_ellipse_button(QWidget* parent, int top, int left, int mid
   caption->setPalette(palette);
   caption->setAlignment(Qt::AlignCenter);
   caption->move(left, top);
+  MakeSkinButton(caption);
 
   frame_pictures = BuildThreeSlice(parent, top, left, middleWidth, ButtonNames(style));
   for (ClickableLabel* picture : frame_pictures) picture->raise();

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "widgets/accessible_controls.h"
 #include "widgets/fonts.h"
 #include "widgets/skin.h"
 #include "widgets/skin_group_box.h"
@@ -22,6 +23,7 @@ const QColor kBodyColour(248, 248, 248);
 // still works (or does nothing) whatever becomes of the vx_page object.
 struct vx_page::TabState {
   std::array<QPointer<ClickableLabel>, 4> tabs;
+  std::array<QPointer<ClickableLabel>, 4> captions;
   std::array<QPointer<QGroupBox>, 4> bodies;
   QPixmap active;
   QPixmap inactive;
@@ -35,6 +37,7 @@ struct vx_page::TabState {
         tabs[i]->setPixmap(i == index ? active : inactive);
         tabs[i]->update();
       }
+      if (captions[i]) SetSkinTabSelected(captions[i], i == index);
     }
     // Show the new body before hiding the old one: focus stays on the page.
     if (bodies[index]) bodies[index]->setVisible(true);
@@ -70,6 +73,9 @@ vx_page::vx_page(QWidget* ownerWidget, int top, int left, int bodyHeight, int bo
     tab_captions[i]->setGeometry(pictures[i]->geometry().translated(0, 5));
     tab_captions[i]->setCursor(Qt::PointingHandCursor);
     SetTag(tab_captions[i], i);
+    MakeSkinButton(tab_captions[i], SkinRole::kPageTab);
+    SetSkinTabSelected(tab_captions[i], i == 0);
+    state_->captions[i] = tab_captions[i];
   }
 
   const QRect bodyRect = pictures[4]->geometry();
@@ -86,6 +92,7 @@ vx_page::vx_page(QWidget* ownerWidget, int top, int left, int bodyHeight, int bo
     box->setGeometry(bodyRect.x() + 5, bodyRect.y() + 4, bodyRect.width() - 10,
                      bodyRect.height() - 8);
     box->setVisible(i == 0);
+    box->setAccessibleName(QString::fromUtf8(kTabCaptions[i]));
     bodies[i] = box;
     state_->bodies[i] = box;
   }

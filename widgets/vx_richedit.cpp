@@ -73,6 +73,12 @@ vx_richedit::vx_richedit(QWidget* parent, int top, int left, int height, int wid
 
   text_box = new QPlainTextEdit(parent);
   text_box->setFrameShape(QFrame::NoFrame);
+  // The log is the program's to write: the operator reads, selects and
+  // copies it (by keyboard too), and Tab leaves it.
+  text_box->setReadOnly(true);
+  text_box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text_box->setTabChangesFocus(true);
+  text_box->setAccessibleName(QStringLiteral("Log"));
   text_box->setFont(SkinFont(QStringLiteral("Calibri"), 10));
   QPalette palette = text_box->palette();
   palette.setColor(QPalette::Text, Qt::black);

@@ -150,6 +150,7 @@ void BuildEchoChart(WindowBuild& build) {
   auto* view = new QChartView(chart, body);
   view->setGeometry(5, 5, 696, 457);
   view->setFrameShape(QFrame::NoFrame);
+  view->setAccessibleName(kTitle);
   view->setRenderHint(QPainter::Antialiasing, false);
 
   auto* x = new QValueAxis(chart);

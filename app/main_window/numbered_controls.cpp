@@ -4,12 +4,32 @@
 #include <QTextCursor>
 
 #include "app/tables/button_texts.h"
+#include "app/tables/caption_texts.h"
 #include "app/tables/choice_texts.h"
 #include "app/tables/field_texts.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/tag.h"
 
 namespace tavro {
+namespace {
+
+// The name a field is read by: its own label, or for a field without one
+// the row's label with the column's heading (the second output's column,
+// the ADC values beside their positions).
+QString FieldName(int k) {
+  const QString own = Text(param_labels[static_cast<size_t>(k)]);
+  if (!own.isEmpty()) return own;
+  auto inColumn = [](int labelled, size_t heading) {
+    return QStringLiteral("%1 (%2)").arg(Text(param_labels[static_cast<size_t>(labelled)]),
+                                         Text(caption_texts[heading].text));
+  };
+  if (k >= 9 && k <= 17) return inColumn(k - 9, 9);     // "Output2"
+  if (k >= 22 && k <= 25) return inColumn(k - 4, 11);   // "Value"
+  if (k == 59) return QStringLiteral("Table Slot");     // the calibration table's slot
+  return QStringLiteral("Field %1").arg(k);
+}
+
+}  // namespace
 
 void BuildFields(WindowBuild& build, bool engineering, const ControlHandlers& handlers) {
   MainWindowHandles& window = mainWindow();
@@ -20,6 +40,7 @@ void BuildFields(WindowBuild& build, bool engineering, const ControlHandlers& ha
                                            Text(param_units[k]));
     QLineEdit* edit = field->edit;
     SetTag(edit, k);
+    edit->setAccessibleName(FieldName(k));
     edit->installEventFilter(handlers.fieldKeyFilter);
     QObject::connect(edit, &QLineEdit::textChanged, edit,
                      [k, changed = handlers.fieldChanged] { changed(k); });

@@ -60,6 +60,8 @@ void BuildGauges(WindowBuild& build) {
     auto* gauge = new BarGauge(body);
     gauge->setColors(QColor(80, 212, 255), QColor(232, 232, 232));
     gauge->setGeometry(386 + 271 * i, 169, 28, 231);
+    // Named as the captions under them read ("Output 1", "Output 2").
+    gauge->setAccessibleName(Text(caption_texts[static_cast<size_t>(2 + i)].text));
     build.gauges[static_cast<size_t>(i)] = gauge;
   }
 }

@@ -17,6 +17,7 @@
 #include "app/main_window/layout_visibility.h"
 #include "app/main_window/numbered_controls.h"
 #include "app/main_window/parameter_page.h"
+#include "app/main_window/reading_order.h"
 #include "app/main_window/records_badge.h"
 #include "app/records/records_window.h"
 #include "app/settings/window_settings.h"
@@ -30,6 +31,7 @@
 #include "link/shutdown.h"
 #include "link/wait.h"
 #include "app/shell/error_guard.h"
+#include "widgets/accessible_controls.h"
 #include "widgets/fonts.h"
 #include "widgets/main_window_handles.h"
 
@@ -72,6 +74,9 @@ void ShowNewChildren(QWidget* parent) {
 }  // namespace
 
 TForm1::TForm1() {
+  // Before anything is built: Qt makes a control's interface at the first
+  // event about it.
+  InstallSkinAccessibility();
   setWindowTitle(QStringLiteral("TAVRO"));
   setFixedSize(kWidth, kHeight);
   setFont(SkinFont(QStringLiteral("Tahoma"), 8));
@@ -262,6 +267,7 @@ void TForm1::FormCreate() {
   if (operations().show_procedure_state) operations().show_procedure_state();
 
   ApplyLayoutVisibility(build, engineering);
+  OrderTabsByReading(this);
   if (isVisible()) ShowNewChildren(this);
 }
 
