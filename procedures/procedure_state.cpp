@@ -27,6 +27,8 @@ void ProcedureState::Reset() {
   one_button_last.reset();
   one_button_last_kind = RunKind::kOneButton;
   one_button_message.clear();
+  one_button_echo.reset();
+  one_button_echo_message.clear();
 }
 
 ProcedureState& procedureState() {

@@ -51,6 +51,10 @@ struct ProcedureState {
   std::optional<Outcome> one_button_last;
   RunKind one_button_last_kind = RunKind::kOneButton;
   QString one_button_message;
+  // The echo check after the chain's QC test: nothing when skipped or not
+  // reached.
+  std::optional<Outcome> one_button_echo;
+  QString one_button_echo_message;
 
   // Closes every port and returns to the state at start.
   void Reset();

@@ -1,0 +1,186 @@
+// The echo check as the one-button run's last step, through button 11 on
+// the simulated bench with the records open: skipped without a golden
+// curve; with one, a good unit passes and a unit with a curve flaw fails on
+// exactly the measurement concerned, the run's outcome with it; the unit's
+// curve kept with its run.
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "analysis/model/curve_blob.h"
+#include "connection/control/link_objects.h"
+#include "analysis/model/golden_curve.h"
+#include "datasets/device/recipe_state.h"
+#include "datasets/model/dataset_parameters.h"
+#include "datasets/model/recipe.h"
+#include "echo/echo_state.h"
+#include "procedures/echo_check_step.h"
+#include "records/recorder/recorder.h"
+#include "records/recorder/records_state.h"
+#include "records/store/local_store.h"
+#include "reports/reports_state.h"
+#include "reports/workbook.h"
+#include "tests/procedures/qc_fixture.h"
+#include "tests/records/records_fixture.h"
+#include "widgets/window_controls.h"
+
+namespace tavro::test {
+namespace {
+
+const QString kModel = QStringLiteral("TDR1-SIM");
+
+// The report's cells go nowhere: the office is not what these tests are about.
+class NullWorkbook : public Workbook {
+ public:
+  void SelectSheet(int) override {}
+  void SetCell(int, int, const CellValue&) override {}
+  void RuleCells(const CellRange&) override {}
+  void SetPrintArea(const CellRange&) override {}
+  std::string SaveAs(const std::string& path) override {
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::WriteOnly)) file.write("a workbook");
+    return path;
+  }
+  void Quit() override {}
+};
+
+class EchoCheckRunTest : public QcBenchTest {
+ protected:
+  void SetUp() override {
+    QcBenchTest::SetUp();
+    OpenRecords({.folder = exeDir->path()});
+    reportsState().openTemplate = [](const std::string&) { return std::make_unique<NullWorkbook>(); };
+    echoState().Reset();
+    // A 3 m probe: the level echo at the QC test's last position and the
+    // probe's end both in reach of a short window.
+    bench->transmitter().Edit([](RegisterImage& r) { r.probeLength = 3000.0f; });
+    SetFieldText(54, "3000");
+    SetFieldText(55, "300");
+    SetFieldText(56, "800");
+    SetFieldText(57, "500");
+    SetFieldText(59, "1");
+    SetFieldText(60, "300");
+    SetFieldText(61, "250");
+    SetFieldText(62, "500");
+    Plan("1000", "2000", "1000");
+    Pick(17, 0);
+    // The line works to a recipe of the unit as it stands.
+    QDir().mkpath(RecipeFolder());
+    recipeState().active = Recipe{kModel, {}, {}, DatasetFromImage(bench->transmitter().Registers())};
+    recipeState().activeFile = RecipeFolder() + "/" + kModel + ".json";
+  }
+  void TearDown() override {
+    CloseRecords();
+    recipeState().Reset();
+    echoState().Reset();
+    QcBenchTest::TearDown();
+  }
+  QString RecipeFolder() const { return exeDir->path() + kRecipeFolderName; }
+  QString GoldenFile() const { return RecipeFolder() + "/" + kModel + kGoldenSuffix; }
+  QStringList Sql(const QString& sql) {
+    EXPECT_TRUE(FlushRecords(10000));
+    return Sqlite3(exeDir->path() + kRecordsFileName, sql);
+  }
+  // Button 11 to its end; the one-button run's outcome and message. The
+  // curve's read left the Modbus link closed, as "Get ADC" does: the next
+  // unit is connected again.
+  QString RunChain() {
+    if (!transmitterLink().IsOpen()) OpenTransmitterLink();
+    ClickButton(11);
+    EXPECT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+    const QStringList last = Sql("SELECT outcome || '|' || message FROM runs WHERE kind = 'one_button'"
+                                 " ORDER BY rowid DESC LIMIT 1");
+    return last.value(0);
+  }
+  QStringList LastEchoStep() {
+    return Sql("SELECT m.name || '|' || m.verdict || '|' || coalesce(m.text, '') FROM measurements m WHERE"
+               " m.run_id = (SELECT id FROM runs WHERE kind = 'one_button' ORDER BY rowid DESC LIMIT 1)"
+               " AND m.step = 'echo check' ORDER BY m.seq");
+  }
+  std::set<std::string> FailedOfLastEchoStep() {
+    std::set<std::string> failed;
+    for (const QString& row : LastEchoStep()) {
+      if (row.section('|', 1, 1) == "fail") failed.insert(row.section('|', 0, 0).toStdString());
+    }
+    return failed;
+  }
+};
+
+TEST_F(EchoCheckRunTest, SkippedWithoutAGoldenCurveThenEachUnitJudgedByItsCurve) {
+  // No golden curve: the run is its QC test's, the step says why it was
+  // not made.
+  const QString first = RunChain();
+  ASSERT_TRUE(first.startsWith("pass|")) << first.toStdString();
+  EXPECT_EQ(LastEchoStep(), QStringList{"echo check||skipped: no golden curve for TDR1-SIM"});
+  EXPECT_TRUE(LogHas("Echo check skipped: no golden curve for TDR1-SIM"));
+
+  // Good units' curves where the run ends (the target at its last QC
+  // position): the level echo and the probe's end in the window.
+  const std::optional<EchoCurve> probe = FetchEchoCurve(0, 400);
+  ASSERT_TRUE(probe);
+  const int level = probe->markers[kMarkerFirst], end = probe->markers[kMarkerEnd];
+  ASSERT_GT(level, 0);
+  ASSERT_GT(end, level + 2000);
+  const int64_t from = level - 1000, count = std::min<int64_t>(end + 1000, 30000) - from;
+  std::vector<EchoCurve> good;
+  for (int unit = 0; unit < 4; ++unit) {
+    std::optional<EchoCurve> curve = FetchEchoCurve(from, count);
+    ASSERT_TRUE(curve);
+    good.push_back(std::move(*curve));
+  }
+  const GoldenBuild build = BuildGoldenCurve(kModel, good, 30);
+  ASSERT_TRUE(build.golden) << build.error.toStdString();
+  ASSERT_FALSE(SaveGoldenFile(GoldenFile(), *build.golden));
+
+  const double extraMm = ((level + end) / 2.0 - probe->markers[kMarkerMax]) / kEchoSamplesPerMm;
+  const struct {
+    std::string name;
+    sim::EchoFlaws flaws;
+    std::set<std::string> failed;
+  } cases[] = {
+      {"a good unit", {}, {}},
+      {"probe end 12 mm short", {.endShiftMm = -12}, {"end echo position"}},
+      {"an extra echo between level and end", {.extraAtMm = extraMm}, {"inside band"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bench->transmitter().SetEchoFlaws(c.flaws);
+    const QString outcome = RunChain();
+    EXPECT_EQ(FailedOfLastEchoStep(), c.failed);
+    if (c.failed.empty()) {
+      EXPECT_TRUE(outcome.startsWith("pass|")) << outcome.toStdString();
+      EXPECT_TRUE(LogHas("Echo check PASS (TDR1-SIM)"));
+    } else {
+      EXPECT_EQ(outcome.toStdString(), "fail|echo check failed: " + *c.failed.begin());
+    }
+    // The curve the check judged stays with the run, compressed.
+    const QStringList kept = Sql("SELECT hex(a.data) FROM attachments a WHERE a.name = 'echo reference' AND"
+                                 " a.run_id = (SELECT id FROM runs WHERE kind = 'one_button' ORDER BY rowid DESC"
+                                 " LIMIT 1)");
+    ASSERT_EQ(kept.size(), 1);
+    const CurveFromBlobResult stored = CurveFromBlob(QByteArray::fromHex(kept[0].toLatin1()));
+    ASSERT_TRUE(stored.curve) << stored.error.toStdString();
+    EXPECT_EQ(stored.curve->firstIndex, from);
+    EXPECT_EQ(static_cast<int64_t>(stored.curve->samples.size()), count);
+    EXPECT_LT(kept[0].size() / 2, count * 2);
+  }
+}
+
+// A golden curve that does not load is no skip: the check could not be
+// made, and the run says why.
+TEST_F(EchoCheckRunTest, ABadGoldenFileEndsTheRunAsAnError) {
+  QFile file(GoldenFile());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\"format\": \"tavro-echo-golden\", \"version\": 1}");
+  file.close();
+  const QString outcome = RunChain();
+  EXPECT_TRUE(outcome.startsWith("error|echo check: ")) << outcome.toStdString();
+  const QStringList step = LastEchoStep();
+  ASSERT_EQ(step.size(), 1);
+  EXPECT_TRUE(step[0].startsWith("echo check|fail|")) << step[0].toStdString();
+}
+
+}  // namespace
+}  // namespace tavro::test
