@@ -7,6 +7,7 @@
 #include "analysis/model/echo_check.h"
 #include "analysis/model/golden_curve.h"
 #include "analysis/recording/echo_check_record.h"
+#include "analysis/view/echo_overlay.h"
 #include "datasets/device/recipe_state.h"
 #include "echo/echo_acquisition.h"
 #include "echo/echo_controls.h"
@@ -86,6 +87,7 @@ EchoStepOutcome RunEchoCheckStep(const QString& runId) {
                       CurveToBlob(*curve)});
   const EchoCheck check = CheckEcho(curve->View(), golden);
   RecordEchoCheck(runId, check);
+  ShowEchoCheck(golden, check);
   if (!check.error.isEmpty()) {
     LogLine(QStringLiteral("Echo check error: ") + check.error);
     return {Outcome::kError, QStringLiteral("echo check: ") + check.error};

@@ -29,6 +29,7 @@ CurveFromBlobResult CurveFromBlob(const QByteArray& blob);
 // A unit's own reference curve as the centre of a band `margin` counts
 // either way, with `limits`: the same check a golden curve makes, against
 // the unit as it left the line.
+inline constexpr double kReferenceMarginCounts = 30;
 GoldenCurve ReferenceBand(const EchoCurve& reference, double margin, const EchoCheckLimits& limits = {});
 
 }  // namespace tavro

@@ -4,6 +4,7 @@
 // exactly the measurement concerned, the run's outcome with it; the unit's
 // curve kept with its run.
 #include <QDir>
+#include <QLineSeries>
 #include <QFile>
 #include <algorithm>
 #include <set>
@@ -12,6 +13,9 @@
 #include "analysis/model/curve_blob.h"
 #include "connection/control/link_objects.h"
 #include "analysis/model/golden_curve.h"
+#include "analysis/view/echo_overlay.h"
+#include "app/main_window/tform1.h"
+#include "app/records/records_window.h"
 #include "datasets/device/recipe_state.h"
 #include "datasets/model/dataset_parameters.h"
 #include "datasets/model/recipe.h"
@@ -24,6 +28,7 @@
 #include "reports/workbook.h"
 #include "tests/procedures/qc_fixture.h"
 #include "tests/records/records_fixture.h"
+#include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
 
 namespace tavro::test {
@@ -99,6 +104,36 @@ class EchoCheckRunTest : public QcBenchTest {
                " m.run_id = (SELECT id FROM runs WHERE kind = 'one_button' ORDER BY rowid DESC LIMIT 1)"
                " AND m.step = 'echo check' ORDER BY m.seq");
   }
+  // Good units' curves where the run ends (the target at its last QC
+  // position), in a window round the level echo and the probe's end, made
+  // the model's golden curve.
+  void MakeGolden() {
+    const std::optional<EchoCurve> probe = FetchEchoCurve(0, 400);
+    ASSERT_TRUE(probe);
+    const int level = probe->markers[kMarkerFirst], end = probe->markers[kMarkerEnd];
+    ASSERT_GT(level, 0);
+    ASSERT_GT(end, level + 2000);
+    from = level - 1000;
+    count = std::min<int64_t>(end + 1000, 30000) - from;
+    extraMm = ((level + end) / 2.0 - probe->markers[kMarkerMax]) / kEchoSamplesPerMm;
+    std::vector<EchoCurve> good;
+    for (int unit = 0; unit < 4; ++unit) {
+      std::optional<EchoCurve> curve = FetchEchoCurve(from, count);
+      ASSERT_TRUE(curve);
+      good.push_back(std::move(*curve));
+    }
+    const GoldenBuild build = BuildGoldenCurve(kModel, good, 30);
+    ASSERT_TRUE(build.golden) << build.error.toStdString();
+    ASSERT_FALSE(SaveGoldenFile(GoldenFile(), *build.golden));
+  }
+  static int Points(EchoOverlay which) { return mainWindow().echo_overlays[which]->count(); }
+  // The outside steps' raises: where the curve leaves the band.
+  static int Raised(EchoOverlay which = kOverlayOutside) {
+    const QList<QPointF> points = mainWindow().echo_overlays[which]->points();
+    if (points.isEmpty()) return 0;
+    const double foot = points.front().y();
+    return static_cast<int>(std::count_if(points.begin(), points.end(), [&](const QPointF& p) { return p.y() > foot; }));
+  }
   std::set<std::string> FailedOfLastEchoStep() {
     std::set<std::string> failed;
     for (const QString& row : LastEchoStep()) {
@@ -106,6 +141,9 @@ class EchoCheckRunTest : public QcBenchTest {
     }
     return failed;
   }
+
+  int64_t from = 0, count = 0;
+  double extraMm = 0;
 };
 
 TEST_F(EchoCheckRunTest, SkippedWithoutAGoldenCurveThenEachUnitJudgedByItsCurve) {
@@ -115,26 +153,8 @@ TEST_F(EchoCheckRunTest, SkippedWithoutAGoldenCurveThenEachUnitJudgedByItsCurve)
   ASSERT_TRUE(first.startsWith("pass|")) << first.toStdString();
   EXPECT_EQ(LastEchoStep(), QStringList{"echo check||skipped: no golden curve for TDR1-SIM"});
   EXPECT_TRUE(LogHas("Echo check skipped: no golden curve for TDR1-SIM"));
+  ASSERT_NO_FATAL_FAILURE(MakeGolden());
 
-  // Good units' curves where the run ends (the target at its last QC
-  // position): the level echo and the probe's end in the window.
-  const std::optional<EchoCurve> probe = FetchEchoCurve(0, 400);
-  ASSERT_TRUE(probe);
-  const int level = probe->markers[kMarkerFirst], end = probe->markers[kMarkerEnd];
-  ASSERT_GT(level, 0);
-  ASSERT_GT(end, level + 2000);
-  const int64_t from = level - 1000, count = std::min<int64_t>(end + 1000, 30000) - from;
-  std::vector<EchoCurve> good;
-  for (int unit = 0; unit < 4; ++unit) {
-    std::optional<EchoCurve> curve = FetchEchoCurve(from, count);
-    ASSERT_TRUE(curve);
-    good.push_back(std::move(*curve));
-  }
-  const GoldenBuild build = BuildGoldenCurve(kModel, good, 30);
-  ASSERT_TRUE(build.golden) << build.error.toStdString();
-  ASSERT_FALSE(SaveGoldenFile(GoldenFile(), *build.golden));
-
-  const double extraMm = ((level + end) / 2.0 - probe->markers[kMarkerMax]) / kEchoSamplesPerMm;
   const struct {
     std::string name;
     sim::EchoFlaws flaws;
@@ -149,6 +169,13 @@ TEST_F(EchoCheckRunTest, SkippedWithoutAGoldenCurveThenEachUnitJudgedByItsCurve)
     bench->transmitter().SetEchoFlaws(c.flaws);
     const QString outcome = RunChain();
     EXPECT_EQ(FailedOfLastEchoStep(), c.failed);
+    // The chart shows the band over the curve the check judged.
+    EXPECT_EQ(Points(kOverlayLower), count);
+    EXPECT_EQ(Points(kOverlayUpper), count);
+    EXPECT_EQ(Points(kOverlayReference), 0);
+    if (c.failed.count("inside band")) {
+      EXPECT_GT(Raised(), 0);
+    }
     if (c.failed.empty()) {
       EXPECT_TRUE(outcome.startsWith("pass|")) << outcome.toStdString();
       EXPECT_TRUE(LogHas("Echo check PASS (TDR1-SIM)"));
@@ -166,6 +193,58 @@ TEST_F(EchoCheckRunTest, SkippedWithoutAGoldenCurveThenEachUnitJudgedByItsCurve)
     EXPECT_EQ(static_cast<int64_t>(stored.curve->samples.size()), count);
     EXPECT_LT(kept[0].size() / 2, count * 2);
   }
+}
+
+// A service visit: the unit's curve fetched again and compared with the
+// one its run kept, the two drawn over each other.
+TEST_F(EchoCheckRunTest, ALaterFetchIsComparedWithTheCurveTheUnitLeftTheLineWith) {
+  ASSERT_TRUE(RunChain().startsWith("pass|"));
+  ASSERT_NO_FATAL_FAILURE(MakeGolden());
+  ASSERT_TRUE(RunChain().startsWith("pass|"));
+  RecordsWindow* window = form->OpenRecordsWindow();
+  ASSERT_NE(window, nullptr);
+  window->Find();
+  const auto& runs = window->Runs();
+  const auto chain = std::find_if(runs.begin(), runs.end(), [](const RunSummary& r) { return r.kind == RunKind::kOneButton; });
+  ASSERT_NE(chain, runs.end());
+  window->SelectRun(static_cast<int>(chain - runs.begin()));
+
+  const struct {
+    std::string name;
+    sim::EchoFlaws flaws;
+    std::set<std::string> failed;
+  } cases[] = {
+      {"the same unit", {}, {}},
+      {"its probe end 12 mm short", {.endShiftMm = -12}, {"end echo position"}},
+      {"an extra echo", {.extraAtMm = extraMm}, {"inside band"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bench->transmitter().SetEchoFlaws(c.flaws);
+    ASSERT_TRUE(FetchEchoCurve(from, count));
+    EXPECT_EQ(Points(kOverlayLower), 0) << "a new plot clears the last check";
+    const EchoCheck check = window->CompareEchoCurve();
+    ASSERT_TRUE(check.error.isEmpty()) << check.error.toStdString();
+    std::set<std::string> failed;
+    for (const auto& m : check.measurements) {
+      if (!m.pass) failed.insert(m.name.toStdString());
+    }
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(Points(kOverlayReference), count);
+    EXPECT_EQ(Points(kOverlayUpper), count);
+    EXPECT_EQ(window->Status().contains(c.failed.empty() ? "matches its reference" : "differs from its reference"), true)
+        << window->Status().toStdString();
+    if (c.failed.count("inside band")) {
+      EXPECT_GT(Raised(), 0);
+    }
+  }
+  // A run that keeps no curve: said, nothing drawn.
+  const auto other = std::find_if(runs.begin(), runs.end(), [](const RunSummary& r) { return r.kind == RunKind::kQcVerify; });
+  ASSERT_NE(other, runs.end());
+  window->SelectRun(static_cast<int>(other - runs.begin()));
+  ASSERT_TRUE(FetchEchoCurve(from, count));
+  EXPECT_EQ(window->CompareEchoCurve().error, "the selected run keeps no echo reference");
+  EXPECT_EQ(Points(kOverlayReference), 0);
 }
 
 // A golden curve that does not load is no skip: the check could not be
