@@ -26,6 +26,7 @@
 #include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
 #include "app/datasets/dataset_command.h"
+#include "app/echo/echo_command.h"
 #include "app/records/records_command.h"
 #include "app/records/records_settings.h"
 #include "records/recorder/records_state.h"
@@ -128,6 +129,13 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     return tavro::RunDatasetCommand(QCoreApplication::arguments().mid(2), tavro::settingsDir(), out, err,
                                     tavro::dataDir());
+  }
+  // And the echo analysis' verbs, on curve files.
+  if (argc > 1 && std::strcmp(argv[1], "echo") == 0) {
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return tavro::RunEchoCommand(QCoreApplication::arguments().mid(2), out, err);
   }
   // --help and --version need no display.
   for (int i = 1; i < argc; ++i) {

@@ -58,7 +58,8 @@ CurveFromBlobResult CurveFromBlob(const QByteArray& blob) {
   curve.firstIndex = Take<qint32>(at);
   for (int& marker : curve.markers) marker = Take<qint32>(at);
   const auto count = Take<quint32>(at);
-  if (raw.size() != kHeaderBytes + 2 * static_cast<qsizetype>(count) || !EchoWindowFits(curve.firstIndex, count)) {
+  if (raw.size() != kHeaderBytes + 2 * static_cast<qsizetype>(count) || curve.firstIndex < 0 ||
+      curve.firstIndex + static_cast<int64_t>(count) > kEchoCurveLength) {
     return {std::nullopt, QStringLiteral("stored echo curve with a bad window")};
   }
   curve.samples.resize(count);
