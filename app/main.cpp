@@ -22,6 +22,7 @@
 #include "link/fast_mode.h"
 #include "link/message_box.h"
 #include "link/port_names.h"
+#include "procedures/procedure_state.h"
 #include "reports/export_workbooks.h"
 #include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
@@ -53,6 +54,7 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   facts.simulatedBench = options.simulatedBench;
   LoadPortNames(settings);
   SetFastMode(options.fastMode || FastModeSetting(settings));
+  procedureState().curve_per_position = CurvePerPositionSetting(settings);
   // Runs are recorded from the start, in the data folder (beside the
   // settings in a writable program folder); the database is opened by the
   // records' own thread.

@@ -28,6 +28,8 @@ void ProcedureState::Reset() {
   one_button_last_kind = RunKind::kOneButton;
   one_button_message.clear();
   one_button_echo.reset();
+  curve_per_position = false;
+  position_curves.clear();
   one_button_echo_message.clear();
 }
 

@@ -1,6 +1,9 @@
 #include "analysis/view/position_map.h"
 
 #include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -76,6 +79,18 @@ QImage DrawPositionMap(std::vector<PositionCurve> curves, int width, int rowHeig
     }
   }
   return image;
+}
+
+void ShowPositionMap(const QImage& map) {
+  static QPointer<QLabel> window;
+  if (window == nullptr) {
+    window = new QLabel;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Position map"));
+  }
+  window->setPixmap(QPixmap::fromImage(map));
+  window->resize(map.size());
+  window->show();
 }
 
 }  // namespace tavro

@@ -25,4 +25,8 @@ QImage DrawPositionMap(std::vector<PositionCurve> curves, int width, int rowHeig
 // the map): dark blue through green to yellow.
 QRgb PositionMapColour(double level);
 
+// The map in a window of its own beside the main window ("Position map"),
+// replacing the last one.
+void ShowPositionMap(const QImage& map);
+
 }  // namespace tavro

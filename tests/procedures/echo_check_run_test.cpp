@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineSeries>
 #include <QFile>
+#include <QImage>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "datasets/model/recipe.h"
 #include "echo/echo_state.h"
 #include "procedures/echo_check_step.h"
+#include "procedures/procedure_state.h"
 #include "records/recorder/recorder.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
@@ -245,6 +247,29 @@ TEST_F(EchoCheckRunTest, ALaterFetchIsComparedWithTheCurveTheUnitLeftTheLineWith
   ASSERT_TRUE(FetchEchoCurve(from, count));
   EXPECT_EQ(window->CompareEchoCurve().error, "the selected run keeps no echo reference");
   EXPECT_EQ(Points(kOverlayReference), 0);
+}
+
+// "Auto" with a curve at each table position: the calibration as without,
+// the map of the curves kept with its run and shown.
+TEST_F(EchoCheckRunTest, AutoWithACurvePerPositionKeepsTheirMapWithItsRun) {
+  procedureState().curve_per_position = true;
+  SetFieldText(59, "3");
+  SetFieldText(76, "1000");
+  SetFieldText(79, "4000");
+  ClickButton(8);
+  ASSERT_EQ(ButtonCaption(8), "Auto") << LogLines().join('\n').toStdString();
+  EXPECT_EQ(Sql("SELECT outcome FROM runs WHERE kind = 'distance_calibration'"), QStringList{"pass"});
+  // Every position written and the table sound: the link came back after each curve.
+  EXPECT_EQ(Sql("SELECT CAST(m.value AS INTEGER) || '|' || m.verdict FROM measurements m JOIN runs r ON"
+                " r.id = m.run_id WHERE r.kind = 'distance_calibration' AND m.name = 'entries'"),
+            QStringList{"3|pass"});
+  const QStringList kept = Sql("SELECT a.content_type || '|' || hex(a.data) FROM attachments a JOIN runs r ON"
+                               " r.id = a.run_id WHERE r.kind = 'distance_calibration' AND a.name = 'position map'");
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].section('|', 0, 0), "image/png");
+  const QImage map = QImage::fromData(QByteArray::fromHex(kept[0].section('|', 1).toLatin1()), "PNG");
+  EXPECT_EQ(map.size(), QSize(800, 3 * 12));
+  EXPECT_TRUE(procedureState().position_curves.empty());
 }
 
 // A golden curve that does not load is no skip: the check could not be
