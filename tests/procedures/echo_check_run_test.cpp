@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QLineSeries>
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -270,6 +272,16 @@ TEST_F(EchoCheckRunTest, AutoWithACurvePerPositionKeepsTheirMapWithItsRun) {
   const QImage map = QImage::fromData(QByteArray::fromHex(kept[0].section('|', 1).toLatin1()), "PNG");
   EXPECT_EQ(map.size(), QSize(800, 3 * 12));
   EXPECT_TRUE(procedureState().position_curves.empty());
+  // Shown in a window of its own; closed, it goes.
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowTitle() == "Position map" && w->isVisible()) shown = w;
+  }
+  ASSERT_NE(shown, nullptr);
+  QPointer<QWidget> gone(shown);
+  shown->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
 }
 
 // A golden curve that does not load is no skip: the check could not be
