@@ -22,10 +22,12 @@
 #include "link/fast_mode.h"
 #include "link/message_box.h"
 #include "link/port_names.h"
+#include "procedures/procedure_state.h"
 #include "reports/export_workbooks.h"
 #include "reports/reports_state.h"
 #include "app/shell/error_guard.h"
 #include "app/datasets/dataset_command.h"
+#include "app/echo/echo_command.h"
 #include "app/records/records_command.h"
 #include "app/records/records_settings.h"
 #include "records/recorder/records_state.h"
@@ -52,6 +54,7 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   facts.simulatedBench = options.simulatedBench;
   LoadPortNames(settings);
   SetFastMode(options.fastMode || FastModeSetting(settings));
+  procedureState().curve_per_position = CurvePerPositionSetting(settings);
   // Runs are recorded from the start, in the data folder (beside the
   // settings in a writable program folder); the database is opened by the
   // records' own thread.
@@ -128,6 +131,13 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     return tavro::RunDatasetCommand(QCoreApplication::arguments().mid(2), tavro::settingsDir(), out, err,
                                     tavro::dataDir());
+  }
+  // And the echo analysis' verbs, on curve files.
+  if (argc > 1 && std::strcmp(argv[1], "echo") == 0) {
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return tavro::RunEchoCommand(QCoreApplication::arguments().mid(2), out, err);
   }
   // --help and --version need no display.
   for (int i = 1; i < argc; ++i) {

@@ -41,7 +41,13 @@ void PlotEchoCurve(int curve, int firstIndex, int count) {
     if (gathering) {
       AddGatheredPlot(points, firstIndex);
     } else {
-      if (curve == 0) ClearGatheredPlots();
+      if (curve == 0) {
+        ClearGatheredPlots();
+        // An echo check's band and reference belong to the curve it judged.
+        for (QLineSeries* overlay : mainWindow().echo_overlays) {
+          if (overlay != nullptr) overlay->clear();
+        }
+      }
       series->replace(points);
     }
   }

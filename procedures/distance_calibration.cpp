@@ -12,6 +12,7 @@
 #include "procedures/one_button_chain.h"
 #include "procedures/procedure_activity.h"
 #include "procedures/peak_readings.h"
+#include "procedures/position_curves.h"
 #include "procedures/procedure_controls.h"
 #include "procedures/procedure_state.h"
 #include "procedures/recipe_write.h"
@@ -140,7 +141,10 @@ void AutoCalibration() {
   }
   ProcedureRecord record(RunKind::kDistanceCalibration, false);
   SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
-  if (RestoringCaptionOnError(kAutoButton, kAuto, {}, RunDistanceCalibration)) {
+  procedureState().position_curves.clear();
+  const bool calibrated = RestoringCaptionOnError(kAutoButton, kAuto, {}, RunDistanceCalibration);
+  FinishPositionMap(record.id());
+  if (calibrated) {
     SetButtonCaption(kAutoButton, kAuto);
     record.End(Outcome::kPass);
     if (OneButtonRunActive()) CurrentCalibration();
@@ -181,6 +185,7 @@ bool RunDistanceCalibration() {
     WaitWithProgress(FieldInt(kSettleField));
     const PeakMedian peak = ReadPeakMedian(500, QStringLiteral("Average Peak="), Stopped);
     if (!Usable(peak)) return false;
+    CapturePositionCurve(position);
     if (state.low_reference == 0 && position >= state.low_position) {
       state.low_reference = peak.median;
       state.low_position = position;

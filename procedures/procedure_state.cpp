@@ -27,6 +27,10 @@ void ProcedureState::Reset() {
   one_button_last.reset();
   one_button_last_kind = RunKind::kOneButton;
   one_button_message.clear();
+  one_button_echo.reset();
+  curve_per_position = false;
+  position_curves.clear();
+  one_button_echo_message.clear();
 }
 
 ProcedureState& procedureState() {

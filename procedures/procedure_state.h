@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include "link/modbus_master.h"
+#include "analysis/view/position_map.h"
 #include "procedures/ascii_stage_port.h"
 #include "procedures/meter_port.h"
 #include "procedures/table_fault.h"
@@ -51,6 +53,15 @@ struct ProcedureState {
   std::optional<Outcome> one_button_last;
   RunKind one_button_last_kind = RunKind::kOneButton;
   QString one_button_message;
+  // The echo check after the chain's QC test: nothing when skipped or not
+  // reached.
+  std::optional<Outcome> one_button_echo;
+  QString one_button_echo_message;
+
+  // "Auto" reads a curve at each table position ("[ECHO]
+  // CurvePerPosition=ON"); the curves of the run going on.
+  bool curve_per_position = false;
+  std::vector<PositionCurve> position_curves;
 
   // Closes every port and returns to the state at start.
   void Reset();

@@ -2,6 +2,7 @@
 
 #include "link/shutdown.h"
 #include "link/wait.h"
+#include "procedures/echo_check_step.h"
 #include "procedures/log_number.h"
 #include "procedures/meter_procedure.h"
 #include "procedures/meter_reading.h"
@@ -92,7 +93,14 @@ void QcVerify() {
   }
   SetButtonCaption(kVerifyButton, kVerify);
   if (completed) {
-    if (OneButtonRunActive()) SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
+    if (OneButtonRunActive()) {
+      // The chain's last step, after the QC test: the unit's curve.
+      ProcedureState& state = procedureState();
+      const EchoStepOutcome echo = RunEchoCheckStep(state.one_button_run);
+      state.one_button_echo = echo.outcome;
+      state.one_button_echo_message = echo.message;
+      SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
+    }
   } else {
     LogLine(QStringLiteral("=======測試結束!!======="));
     // The next test opens the meter again from "HP Port".

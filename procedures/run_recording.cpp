@@ -85,6 +85,8 @@ OneButtonRecord::OneButtonRecord() {
   id_ = BeginRun({RunKind::kOneButton, ConnectedUnit(), instruments, {}});
   state.one_button_run = id_;
   state.one_button_last.reset();
+  state.one_button_echo.reset();
+  state.one_button_echo_message.clear();
 }
 
 OneButtonRecord::~OneButtonRecord() {
@@ -97,10 +99,22 @@ OneButtonRecord::~OneButtonRecord() {
   if (state.one_button_last_kind != RunKind::kQcVerify && (outcome == Outcome::kPass || outcome == Outcome::kFail)) {
     outcome = Outcome::kError;
     message = QStringLiteral("the chain ended before the QC test");
+  } else if (state.one_button_echo && *state.one_button_echo != Outcome::kPass) {
+    // A unit that passed its QC test still fails on its curve; a failed
+    // one says both.
+    if (outcome == Outcome::kPass) {
+      outcome = *state.one_button_echo;
+      message = state.one_button_echo_message;
+    } else if (outcome == Outcome::kFail) {
+      message = message.isEmpty() ? state.one_button_echo_message
+                                  : message + QStringLiteral("; ") + state.one_button_echo_message;
+    }
   }
   EndRun(id_, outcome, message);
   state.one_button_run.clear();
   state.one_button_last.reset();
+  state.one_button_echo.reset();
+  state.one_button_echo_message.clear();
 }
 
 void RecordStep(Measurement measurement) {

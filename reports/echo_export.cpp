@@ -1,7 +1,16 @@
 #include "reports/echo_export.h"
 
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <array>
+
+#include <QChart>
+
+#include "analysis/model/curve_csv.h"
 
 #include "echo/echo_controls.h"
 #include "echo/echo_state.h"
@@ -39,6 +48,40 @@ void WriteCurves(Workbook& book, const std::array<FieldWindow, kEchoCurveCount>&
   }
 }
 
+// Beside the workbook: each curve with samples as CSV (the format `tavro
+// echo` reads) and the chart as it shows as PNG, named after the workbook.
+void WriteBeside(const QString& workbook, const std::array<FieldWindow, kEchoCurveCount>& windows) {
+  const QFileInfo saved(workbook);
+  const QString base = saved.absolutePath() + QStringLiteral("/") + saved.completeBaseName();
+  const EchoState& echo = echoState();
+  for (int c = 0; c < kEchoCurveCount; ++c) {
+    const FieldWindow window = ClipToCurve(windows[c], kEchoCurveLength);
+    if (window.count <= 0) continue;
+    EchoCurve curve;
+    curve.firstIndex = window.firstIndex;
+    const auto* first = echo.EchoSamples[static_cast<size_t>(c)].data() + window.firstIndex;
+    curve.samples.assign(first, first + window.count);
+    for (size_t k = 0; k < curve.markers.size(); ++k) curve.markers[k] = echo.EchoMarkers[k];
+    const QString path = base + QStringLiteral("_curve%1.csv").arg(c + 1);
+    if (const std::optional<QString> failed = SaveCurveCsv(path, curve)) {
+      LogLine(QStringLiteral("Curve not saved: ") + *failed);
+    } else {
+      LogLine(QStringLiteral("Curve saved: ") + path);
+    }
+  }
+  QChart* chart = mainWindow().echo_chart;
+  if (chart == nullptr || chart->scene() == nullptr || chart->scene()->views().isEmpty()) return;
+  // The chart's view as it shows (grabbed as it would show when hidden).
+  const QImage image = chart->scene()->views().front()->grab().toImage();
+  if (image.isNull()) return;
+  const QString png = base + QStringLiteral(".png");
+  if (image.save(png, "PNG")) {
+    LogLine(QStringLiteral("Chart saved: ") + png);
+  } else {
+    LogLine(QStringLiteral("Chart not saved: ") + png);
+  }
+}
+
 }  // namespace
 
 void Timer1Timer(QTimer& timer1) {
@@ -61,7 +104,8 @@ void Timer1Timer(QTimer& timer1) {
       ShowMessage("Data寫入錯誤");
     }
   }
-  SaveExportWorkbook(kEchoDataPrefix);
+  const QString saved = SaveExportWorkbook(kEchoDataPrefix);
+  if (!saved.isEmpty()) WriteBeside(saved, windows);
   RestoreButtons();
 }
 

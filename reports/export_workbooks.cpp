@@ -125,18 +125,18 @@ void OpenExportWorkbook(ExportKind kind) {
   }
 }
 
-void SaveExportWorkbook(const QString& prefix) {
+QString SaveExportWorkbook(const QString& prefix) {
   ReportsState& state = reportsState();
   const ExportKind kind = prefix == kMonitorLogPrefix ? ExportKind::kMonitorLog : ExportKind::kEchoData;
   const QString base = ExportBase(dataDir(), prefix, state.Now());
-  if (!ExportWorkbookOpen(kind)) return;
+  if (!ExportWorkbookOpen(kind)) return {};
   if (!QDir().mkpath(ExportFolder())) {
     ShowMessage("建立資料夾錯誤");
-    return;
+    return {};
   }
   if (kind == ExportKind::kMonitorLog) {
     HandOverMonitorJournal(base);
-    return;
+    return {};
   }
   std::string saved;
   try {
@@ -144,7 +144,7 @@ void SaveExportWorkbook(const QString& prefix) {
   } catch (const WorkbookError& error) {
     LogLine(QStringLiteral("Workbook not saved as %1: %2").arg(base, QString::fromStdString(error.what())));
     ShowMessage("關閉EXECL錯誤");
-    return;
+    return {};
   }
   const QString file = QString::fromStdString(saved);
   for (int checks = 1; !QFileInfo::exists(file); ++checks) {
@@ -156,6 +156,7 @@ void SaveExportWorkbook(const QString& prefix) {
     PumpEvents();
   }
   LogLine(QStringLiteral("Workbook saved: ") + file);
+  return QFileInfo::exists(file) ? file : QString();
 }
 
 void RecoverMonitorJournal() {

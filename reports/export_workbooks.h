@@ -31,8 +31,9 @@ bool ExportWorkbookOpen(ExportKind kind);
 // slot is free at once for the next journal; when the save ends the log
 // names the file, or says why not with "關閉EXECL錯誤" (its journal stays on
 // the disk for the next recovery). Two saves in the same second keep both:
-// the later one's name gets "-2".
-void SaveExportWorkbook(const QString& prefix);
+// the later one's name gets "-2". The echo data export's file once it is
+// there; empty otherwise (and for the monitor log).
+QString SaveExportWorkbook(const QString& prefix);
 
 // Monitor journals left behind by a crash or a power loss become workbooks
 // of their own on the saves' thread (one that was taking columns with the

@@ -42,7 +42,14 @@ struct MainWindowHandles {
   // Every point of each curve; the chart draws them reduced to its pixels.
   std::array<QLineSeries*, 3> echo_series{};
   std::array<QLineSeries*, 4> echo_marks{};  // rectangle outlines
+  // Over curve 0 while an echo check shows (every point, drawn reduced like
+  // the curves), indexed by EchoOverlay.
+  std::array<QLineSeries*, 4> echo_overlays{};
 };
+
+// The reference curve a unit left the line with, the band's lower and
+// upper envelope, and the steps that mark where curve 0 leaves the band.
+enum EchoOverlay { kOverlayReference = 0, kOverlayLower = 1, kOverlayUpper = 2, kOverlayOutside = 3 };
 
 // The handles of the running main window.
 MainWindowHandles& mainWindow();

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <limits>
+#include <vector>
 
 #include "echo/drawn_curve.h"
 #include "echo/gathered_plots.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("TDR Echo Curve");
 const QColor kSeriesColours[3] = {Qt::red, Qt::black, Qt::darkGreen};
+// Reference, band lower and upper, where the curve leaves the band.
+const QColor kOverlayColours[4] = {Qt::blue, Qt::gray, Qt::gray, Qt::magenta};
 
 // The chart's own title is centred; the title here stands at the right. The
 // built-in title keeps its place in the layout (so the plot starts below
@@ -51,7 +54,7 @@ class RightAlignedTitle : public QObject {
 // plots; the rectangle outlines sit inside that range and do not stretch it.
 class AutoScale : public QObject {
  public:
-  AutoScale(QChart* chart, std::array<QLineSeries*, 3> curves, QValueAxis* x, QValueAxis* y)
+  AutoScale(QChart* chart, std::vector<QLineSeries*> curves, QValueAxis* x, QValueAxis* y)
       : QObject(chart), chart_(chart), curves_(curves), x_(x), y_(y) {
     for (QLineSeries* curve : curves_) {
       connect(curve, &QXYSeries::pointsReplaced, this, &AutoScale::Schedule);
@@ -121,7 +124,7 @@ class AutoScale : public QObject {
   }
 
   QChart* chart_;
-  std::array<QLineSeries*, 3> curves_;
+  std::vector<QLineSeries*> curves_;
   QValueAxis* x_;
   QValueAxis* y_;
   bool pending_ = false;
@@ -194,9 +197,29 @@ void BuildEchoChart(WindowBuild& build) {
     mark->attachAxis(x);
     mark->attachAxis(y);
   }
+  // An echo check's overlays above the curves, drawn reduced the same way.
+  std::array<QLineSeries*, 4> overlaysDrawn{};
+  for (size_t i = 0; i < build.echo_overlays.size(); ++i) {
+    auto* overlay = new QLineSeries(chart);
+    auto* shown = new QLineSeries(chart);
+    chart->addSeries(shown);
+    QPen line(kOverlayColours[i]);
+    line.setWidth(1);
+    for (QLineSeries* series : {overlay, shown}) {
+      series->setColor(kOverlayColours[i]);
+      series->setPen(line);
+    }
+    shown->attachAxis(x);
+    shown->attachAxis(y);
+    build.echo_overlays[i] = overlay;
+    overlaysDrawn[i] = shown;
+  }
   // Scaling first: the reductions follow the axes it sets.
-  new AutoScale(chart, build.echo_series, x, y);
+  std::vector<QLineSeries*> scaled(build.echo_series.begin(), build.echo_series.end());
+  scaled.insert(scaled.end(), build.echo_overlays.begin(), build.echo_overlays.end());
+  new AutoScale(chart, scaled, x, y);
   for (size_t i = 0; i < drawn.size(); ++i) DrawReducedCurve(build.echo_series[i], drawn[i]);
+  for (size_t i = 0; i < overlaysDrawn.size(); ++i) DrawReducedCurve(build.echo_overlays[i], overlaysDrawn[i]);
   new RightAlignedTitle(chart, titleFont);
 
   build.echo_chart_view = view;

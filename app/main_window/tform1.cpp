@@ -240,6 +240,7 @@ void TForm1::FormCreate() {
   window.echo_chart = build.echo_chart;
   window.echo_series = build.echo_series;
   window.echo_marks = build.echo_marks;
+  window.echo_overlays = build.echo_overlays;
 
   BuildCaptions(build);
 

@@ -32,6 +32,7 @@ struct WindowBuild {
   QChart* echo_chart = nullptr;
   std::array<QLineSeries*, 3> echo_series{};
   std::array<QLineSeries*, 4> echo_marks{};
+  std::array<QLineSeries*, 4> echo_overlays{};
   std::array<QLabel*, 12> captions{};
   std::array<QLabel*, 4> pictures{};
   std::array<BarGauge*, 2> gauges{};

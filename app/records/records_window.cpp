@@ -21,9 +21,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/model/curve_blob.h"
+#include "analysis/view/echo_overlay.h"
 #include "app/records/records_charts.h"
 #include "app/shell/error_guard.h"
 #include "echo/echo_state.h"
+#include "widgets/main_window_handles.h"
 #include "records/recorder/recorder.h"
 #include "widgets/window_controls.h"
 #include "records/model/csv.h"
@@ -130,11 +133,13 @@ RecordsWindow::RecordsWindow(QString databasePath) : databasePath_(std::move(dat
   auto* exportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
   auto* rewrite = new QPushButton(QStringLiteral("Write report again"), this);
   auto* attach = new QPushButton(QStringLiteral("Attach echo curve"), this);
+  auto* compare = new QPushButton(QStringLiteral("Compare echo curve"), this);
   status_ = new QLabel(this);
   actions->addWidget(more);
   actions->addWidget(exportCsv);
   actions->addWidget(rewrite);
   actions->addWidget(attach);
+  actions->addWidget(compare);
   actions->addWidget(status_, 1);
   layout->addLayout(actions);
 
@@ -146,6 +151,7 @@ RecordsWindow::RecordsWindow(QString databasePath) : databasePath_(std::move(dat
   connect(exportCsv, &QPushButton::clicked, this, [this] { RunGuarded([this] { AskAndExport(); }); });
   connect(rewrite, &QPushButton::clicked, this, [this] { RunGuarded([this] { RewriteReport(); }); });
   connect(attach, &QPushButton::clicked, this, [this] { RunGuarded([this] { AttachEchoCurves(); }); });
+  connect(compare, &QPushButton::clicked, this, [this] { RunGuarded([this] { CompareEchoCurve(); }); });
   connect(runTable_, &QTableWidget::itemSelectionChanged, this, [this] {
     RunGuarded([this] {
       const int row = runTable_->currentRow();
@@ -334,6 +340,55 @@ int RecordsWindow::AttachEchoCurves() {
   message_ = QStringLiteral("%1 echo curves attached").arg(attached);
   RefreshStatus();
   return attached;
+}
+
+EchoCheck RecordsWindow::CompareEchoCurve() {
+  EchoCheck check;
+  const auto refused = [&](const QString& why) {
+    check.error = why;
+    message_ = QStringLiteral("No comparison: ") + why;
+    RefreshStatus();
+    return check;
+  };
+  const int row = runTable_->currentRow();
+  if (row < 0 || row >= static_cast<int>(runs_.size())) return refused(QStringLiteral("no run selected"));
+  const std::optional<RunRecord> run = LoadRun(runs_[static_cast<size_t>(row)].id);
+  const Attachment* kept = nullptr;
+  if (run) {
+    for (const Attachment& a : run->attachments) {
+      if (a.name == QLatin1String(kReferenceCurveName)) kept = &a;
+    }
+  }
+  if (kept == nullptr) return refused(QStringLiteral("the selected run keeps no echo reference"));
+  const CurveFromBlobResult reference = CurveFromBlob(kept->data);
+  if (!reference.curve) return refused(QStringLiteral("echo reference: ") + reference.error);
+  // Curve 0 in its row's window, as "Attach echo curve" takes it.
+  const EchoState& echo = echoState();
+  const int start = std::clamp(FieldText(76).toInt(), 0, kEchoCurveLength);
+  const int length = std::clamp(FieldText(79).toInt(), 0, kEchoCurveLength - start);
+  EchoCurve fresh;
+  fresh.firstIndex = start;
+  fresh.samples.assign(echo.EchoSamples[0].begin() + start, echo.EchoSamples[0].begin() + start + length);
+  for (size_t k = 0; k < fresh.markers.size(); ++k) fresh.markers[k] = echo.EchoMarkers[k];
+  const GoldenCurve band = ReferenceBand(*reference.curve, kReferenceMarginCounts);
+  check = CheckEcho(fresh.View(), band);
+  if (!check.error.isEmpty()) return refused(check.error);
+  ShowEchoCheck(band, check, &*reference.curve);
+  QStringList failed;
+  for (const EchoCheckMeasurement& m : check.measurements) {
+    LogLine(QStringLiteral("Reference check: %1 %2 %3 (%4 to %5) %6")
+                .arg(m.name, m.value ? QString::number(*m.value, 'f', 2) : m.text, m.unit)
+                .arg(m.low)
+                .arg(m.high)
+                .arg(m.pass ? QStringLiteral("pass") : QStringLiteral("fail")));
+    if (!m.pass) failed << m.name;
+  }
+  const QString when = run->startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  message_ = failed.isEmpty() ? QStringLiteral("Echo curve matches its reference of %1").arg(when)
+                              : QStringLiteral("Echo curve differs from its reference of %1: %2")
+                                    .arg(when, failed.join(QStringLiteral(", ")));
+  RefreshStatus();
+  return check;
 }
 
 void RecordsWindow::RefreshStatus() {

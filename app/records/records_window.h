@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/model/echo_check.h"
 #include "records/queries/run_filter.h"
 #include "records/queries/run_queries.h"
 
@@ -52,6 +53,11 @@ class RecordsWindow : public QWidget {
   // "(n)Start Addr" and "Data Length", attached to the current run. How
   // many curves were attached.
   int AttachEchoCurves();
+  // Curve 0 as last fetched ("Get ADC", its row's window) against the echo
+  // reference the selected run keeps: the echo check with the reference as
+  // the band's centre, the reference and the band drawn over curve 0. The
+  // check (its error says why when it could not be made).
+  EchoCheck CompareEchoCurve();
 
   // The lower half's page: 0 measurements, 1 QC error, 2 yield per day.
   void ShowPage(int page);

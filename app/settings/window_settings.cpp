@@ -103,6 +103,12 @@ bool FastModeSetting(const vx_ini& settings) {
              .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
 }
 
+bool CurvePerPositionSetting(const vx_ini& settings) {
+  return settings.Read(QString::fromLatin1(kEchoSection), QString::fromLatin1(kCurvePerPositionKey), QString())
+             .trimmed()
+             .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+}
+
 QString InternetStatus(const vx_ini& settings) {
   return settings.Read(QString::fromLatin1(kInternetSection), QString::fromLatin1(kStatusKey),
                        QStringLiteral("CLOSE"));

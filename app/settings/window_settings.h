@@ -17,6 +17,8 @@ inline constexpr char kStatusKey[] = "STATUS";
 inline constexpr char kPortsSection[] = "PORTS";
 inline constexpr char kLineSection[] = "LINE";
 inline constexpr char kFastModeKey[] = "FastMode";
+inline constexpr char kEchoSection[] = "ECHO";
+inline constexpr char kCurvePerPositionKey[] = "CurvePerPosition";
 
 // "Setting.ini" where the settings are kept (beside the executable, or in
 // the user's configuration folder: widgets/file_places.h), and the one
@@ -46,6 +48,8 @@ void LoadPortNames(const vx_ini& settings);
 // timings. Done once at start-up, before the command line, which may turn
 // it on too.
 bool FastModeSetting(const vx_ini& settings);
+// "[ECHO] CurvePerPosition=ON": "Auto" reads a curve at each table position.
+bool CurvePerPositionSetting(const vx_ini& settings);
 
 // "INTERNET" / "STATUS" as the file holds it now ("CLOSE" when absent).
 QString InternetStatus(const vx_ini& settings);

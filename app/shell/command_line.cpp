@@ -54,6 +54,7 @@ QString CommandLineHelp() {
       "usage: tavro [--simulated-bench] [--fast] [--port COMn=/dev/path ...]\n"
       "       tavro records list|show|export ...\n"
       "       tavro dataset save|diff|restore ...\n"
+      "       tavro echo golden build|check ...\n"
       "       tavro --version | --help\n"
       "  --simulated-bench        start the built-in simulated bench (transmitter on COM1,\n"
       "                           motion stage on COM2, multimeter on COM3)\n"
@@ -72,6 +73,7 @@ QString CommandLineHelp() {
       "  FastMode=ON\n"
       "The records of the runs: tavro records list|show|export ... (tavro records --help).\n"
       "Parameter datasets: tavro dataset save|diff|restore ... (tavro dataset --help).\n"
+      "Echo curves: tavro echo golden build|check ... (tavro echo --help).\n"
       "Qt's own options (-platform offscreen, -style ...) are taken as well.\n");
 }
 

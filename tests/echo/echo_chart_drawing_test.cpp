@@ -225,7 +225,7 @@ TEST_F(EchoChartTest, GatheredPlotsAreOnePictureThatFollowsTheViewAndKeepTheirLa
   PlotEchoCurve(0, 1000, 100);  // x 0 ... 99 at 3000
   QCoreApplication::processEvents();
   ASSERT_EQ(GatheredPlots().size(), 2u);
-  EXPECT_EQ(Chart()->series().size(), 7) << "the plots are not series of the chart";
+  EXPECT_EQ(Chart()->series().size(), 11) << "the plots are not series of the chart";
 
   const auto redNear = [&](const QPoint& p) {
     const QImage shot = View()->viewport()->grab().toImage();

@@ -178,7 +178,7 @@ TEST_F(EchoWindowTest, GatheredAcquisitionsKeepTheirOwnLabels) {
   // A plot that does not gather shows its window alone.
   echoState().accumulateCurve0 = false;
   PlotEchoCurve(0, 1000, 100);
-  EXPECT_EQ(mainWindow().echo_chart->series().size(), 7);
+  EXPECT_EQ(mainWindow().echo_chart->series().size(), 11);  // 3 curves, 4 outlines, 4 check overlays
   QCoreApplication::processEvents();
   EXPECT_EQ(x->max(), 99);
 }

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineSeries>
 #include <QTest>
 #include <map>
 
+#include "analysis/model/curve_csv.h"
 #include "echo/echo_state.h"
 #include "echo/echo_controls.h"
 #include "echo/gathered_plots.h"
@@ -86,6 +88,21 @@ TEST_F(WorkbookBenchTest, ExportWritesTheThreeWindowsAsColumns) {
   EXPECT_EQ(EchoButtonsEnabled(), kAllEnabled);
   EXPECT_FALSE(reportsState().echoExport.excel_open());
   EXPECT_TRUE(messages->messages.empty());
+  // Beside it, each curve as CSV with the markers, and the chart as PNG.
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const QString csv = ExportFolder() + QString("TEMP_20190611 18_00_00_curve%1.csv").arg(c + 1);
+    const CurveCsvRead read = LoadCurveCsv(csv);
+    ASSERT_TRUE(read.curve) << read.error.toStdString();
+    EXPECT_EQ(read.curve->firstIndex, firsts[c]);
+    EXPECT_TRUE(std::equal(read.curve->samples.begin(), read.curve->samples.end(), samples[c].begin() + firsts[c]));
+    EXPECT_EQ(read.curve->samples.size(), 4000u);
+    EXPECT_EQ(read.curve->markers[kMarkerEnd], echoState().EchoMarkers[3]);
+    EXPECT_TRUE(LogLines().contains("Curve saved: " + csv));
+  }
+  const QImage chart(ExportFolder() + "TEMP_20190611 18_00_00.png");
+  EXPECT_FALSE(chart.isNull());
+  EXPECT_GT(chart.width(), 100);
 }
 
 TEST_F(WorkbookBenchTest, ExportEdgesOfTheWindowFields) {

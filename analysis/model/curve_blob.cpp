@@ -1,0 +1,88 @@
+#include "analysis/model/curve_blob.h"
+
+#include <QtEndian>
+#include <cstring>
+
+#include "echo/echo_window.h"
+
+namespace tavro {
+namespace {
+
+constexpr char kMagic[4] = {'T', 'V', 'E', 'C'};
+constexpr quint16 kVersion = 1;
+constexpr qsizetype kHeaderBytes = 4 + 2 + 4 + 4 * 4 + 4;
+
+template <typename T>
+void Put(QByteArray& out, T value) {
+  char bytes[sizeof(T)];
+  qToLittleEndian(value, bytes);
+  out.append(bytes, sizeof(T));
+}
+
+template <typename T>
+T Take(const char*& at) {
+  const T value = qFromLittleEndian<T>(at);
+  at += sizeof(T);
+  return value;
+}
+
+}  // namespace
+
+QByteArray CurveToBlob(const EchoCurve& curve) {
+  QByteArray raw;
+  raw.reserve(kHeaderBytes + static_cast<qsizetype>(curve.samples.size() * 2));
+  raw.append(kMagic, sizeof kMagic);
+  Put<quint16>(raw, kVersion);
+  Put<qint32>(raw, static_cast<qint32>(curve.firstIndex));
+  for (int marker : curve.markers) Put<qint32>(raw, marker);
+  Put<quint32>(raw, static_cast<quint32>(curve.samples.size()));
+  for (int16_t sample : curve.samples) Put<qint16>(raw, sample);
+  return qCompress(raw, 9);
+}
+
+CurveFromBlobResult CurveFromBlob(const QByteArray& blob) {
+  // qUncompress trusts the size the blob states; a curve is never more
+  // than the transmitter's 30000 samples.
+  constexpr qsizetype kLargest = kHeaderBytes + 2 * kEchoCurveLength;
+  if (blob.size() < 4 || qFromBigEndian<quint32>(blob.constData()) > static_cast<quint32>(kLargest)) {
+    return {std::nullopt, QStringLiteral("not a stored echo curve")};
+  }
+  const QByteArray raw = qUncompress(blob);
+  if (raw.size() < kHeaderBytes || std::memcmp(raw.constData(), kMagic, sizeof kMagic) != 0) {
+    return {std::nullopt, QStringLiteral("not a stored echo curve")};
+  }
+  const char* at = raw.constData() + sizeof kMagic;
+  const auto version = Take<quint16>(at);
+  if (version != kVersion) return {std::nullopt, QStringLiteral("stored echo curve of version %1").arg(version)};
+  EchoCurve curve;
+  curve.firstIndex = Take<qint32>(at);
+  for (int& marker : curve.markers) marker = Take<qint32>(at);
+  const auto count = Take<quint32>(at);
+  if (raw.size() != kHeaderBytes + 2 * static_cast<qsizetype>(count) || curve.firstIndex < 0 ||
+      curve.firstIndex + static_cast<int64_t>(count) > kEchoCurveLength) {
+    return {std::nullopt, QStringLiteral("stored echo curve with a bad window")};
+  }
+  curve.samples.resize(count);
+  for (int16_t& sample : curve.samples) sample = Take<qint16>(at);
+  return {std::move(curve), {}};
+}
+
+GoldenCurve ReferenceBand(const EchoCurve& reference, double margin, const EchoCheckLimits& limits) {
+  GoldenCurve band;
+  band.model = QStringLiteral("reference");
+  band.curves = 1;
+  band.firstIndex = reference.firstIndex;
+  band.margin = margin;
+  band.markers = reference.markers;
+  band.limits = limits;
+  band.median.assign(reference.samples.begin(), reference.samples.end());
+  band.lower.reserve(band.median.size());
+  band.upper.reserve(band.median.size());
+  for (double s : band.median) {
+    band.lower.push_back(s - margin);
+    band.upper.push_back(s + margin);
+  }
+  return band;
+}
+
+}  // namespace tavro
