@@ -291,7 +291,7 @@ class Soak {
     // box must at least have its line in the log. Counted by the box's text,
     // or the run's own message, or the log's last line.
     const std::vector<std::string> boxes = witness.NewBoxes();
-    for (const std::string& box : boxes) report_.Failure(box);
+    for (const std::string& box : boxes) report_.Failure(std::string(op.name) + ": " + box);
     if (failed && boxes.empty()) {
       const QStringList lines = witness.NewLogLines();
       const auto& run = recordsState().lastEnded;
@@ -388,12 +388,19 @@ class Soak {
            }
            return !held;
          }},
-        {"Get ADC", {}, 90, 3, [this] { LinkInEditing(); },
-         [] {
-           Press(13);
-           RunUntil([] { return !echoState().EchoPort.IsOpen() && ButtonEnabled(13); }, 60000);
+        {"Get ADC", {}, 90, 3,
+         [this] {
+           LinkInEditing();
+           // A one-button run leaves the echo buttons off until an echo
+           // operation turns them on again (the monitor's tick does).
+           if (!ButtonEnabled(13)) EnableButtons(13, 19, true);
          },
-         noRun},
+         [this] {
+           Press(13);
+           fetched_ = RunUntil([] { return !echoState().EchoPort.IsOpen() && ButtonEnabled(13); }, 60000);
+         },
+         // A fetch that never ends is a failure the operator must be told of.
+         [this](SoakReport&) { return !fetched_; }},
         {"current calibration", {.meter = true}, 180, 2, [this] { LinkInEditing(); },
          [] { Press(9); }, noRun},
         {"Auto (one position)", {.stage = true}, 180, 2,
@@ -447,6 +454,7 @@ class Soak {
   std::vector<std::pair<QString, Outcome>> endedRuns_;
   std::optional<sim::Device> afterFault_;
   int written_ = 0;
+  bool fetched_ = false;
   int reportsBefore_ = 0;
 };
 
