@@ -10,6 +10,8 @@
 // An hour by default; CTest runs two minutes.
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
@@ -179,30 +181,36 @@ class FaultStretch {
   std::thread thread_;
 };
 
-// What the operator saw during one operation: the boxes and the log.
+// What the operator saw during one operation: the boxes and the log. The
+// log is watched for any change, not compared by its lines: a failure often
+// ends on the same line as the one before it ("校正異常").
 class Witness {
  public:
-  explicit Witness(std::vector<std::string>& boxes) : boxes_(boxes), boxesBefore_(boxes.size()) {
-    logBefore_ = mainWindow().log_box->lines();
+  explicit Witness(std::vector<std::string>& boxes)
+      : boxes_(boxes), boxesBefore_(boxes.size()), linesBefore_(mainWindow().log_box->lines().size()) {
+    changed_ = QObject::connect(mainWindow().log_box->text_box->document(), &QTextDocument::contentsChanged,
+                                [this] { logChanged_ = true; });
   }
+  ~Witness() { QObject::disconnect(changed_); }
+  Witness(const Witness&) = delete;
+  Witness& operator=(const Witness&) = delete;
+
   std::vector<std::string> NewBoxes() const {
     return std::vector<std::string>(boxes_.begin() + static_cast<long>(boxesBefore_), boxes_.end());
   }
+  // The lines added; the whole log when it was cleared and written anew.
   QStringList NewLogLines() const {
+    if (!logChanged_) return {};
     const QStringList now = mainWindow().log_box->lines();
-    // The log may have dropped its oldest lines: what follows the last line
-    // it had before is new.
-    if (logBefore_.isEmpty()) return now;
-    const qsizetype at = now.lastIndexOf(logBefore_.back());
-    if (at < 0) return now;
-    return now.mid(at + 1);
+    return now.size() > linesBefore_ ? now.mid(linesBefore_) : now;
   }
-  bool SawSomething() const { return !NewBoxes().empty() || !NewLogLines().isEmpty(); }
 
  private:
   std::vector<std::string>& boxes_;
   size_t boxesBefore_;
-  QStringList logBefore_;
+  qsizetype linesBefore_;
+  bool logChanged_ = false;
+  QMetaObject::Connection changed_;
 };
 
 struct Operation {
