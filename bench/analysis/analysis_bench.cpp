@@ -22,9 +22,7 @@
 
 namespace {
 
-using tavro::bench::Median;
-using tavro::bench::Ms;
-using SteadyClock = std::chrono::steady_clock;
+using tavro::bench::MedianMs;
 
 constexpr double kGoal = 0.01;
 constexpr int kRuns = 51;
@@ -48,17 +46,6 @@ double ChunkLineMs(double baud) {
   return bytes * 10.0 / baud * 1000.0;
 }
 
-template <typename Work>
-double MedianMs(Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = SteadyClock::now();
-    work();
-    times.push_back(Ms(SteadyClock::now() - start));
-  }
-  return Median(times);
-}
-
 }  // namespace
 
 int main() {
@@ -74,11 +61,11 @@ int main() {
 
   size_t found = 0;
   bool pass = false;
-  const double peaksMs = MedianMs([&] { found += tavro::FindEchoPeaks(fresh.View()).others.size(); });
+  const double peaksMs = MedianMs(kRuns, [&] { found += tavro::FindEchoPeaks(fresh.View()).others.size(); });
   // The golden curve's own echoes are found once, when it is loaded.
   const tavro::EchoPeaks goldenPeaks = tavro::GoldenPeaks(*build.golden);
   const double checkMs =
-      MedianMs([&] { pass = tavro::CheckEcho(fresh.View(), *build.golden, goldenPeaks).pass; });
+      MedianMs(kRuns, [&] { pass = tavro::CheckEcho(fresh.View(), *build.golden, goldenPeaks).pass; });
   if (!pass || found == 0) {
     std::fprintf(stderr, "the good curve did not pass its check, or had no peaks\n");
     return 1;

@@ -17,9 +17,7 @@
 
 namespace {
 
-using tavro::bench::Median;
-using tavro::bench::Ms;
-using SteadyClock = std::chrono::steady_clock;
+using tavro::bench::MedianMs;
 
 constexpr double kGoalMs = 100;
 constexpr int kRuns = 15;
@@ -60,24 +58,13 @@ QImage PlainMap(const std::vector<tavro::PositionCurve>& curves) {
   return image;
 }
 
-template <typename Work>
-double MedianMs(Work work) {
-  std::vector<double> times;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = SteadyClock::now();
-    work();
-    times.push_back(Ms(SteadyClock::now() - start));
-  }
-  return Median(times);
-}
-
 }  // namespace
 
 int main() {
   const std::vector<tavro::PositionCurve> curves = Curves();
   qint64 pixels = 0;
-  const double mapMs = MedianMs([&] { pixels += tavro::DrawPositionMap(curves, kWidth, kRowHeight).sizeInBytes(); });
-  const double plainMs = MedianMs([&] { pixels += PlainMap(curves).sizeInBytes(); });
+  const double mapMs = MedianMs(kRuns, [&] { pixels += tavro::DrawPositionMap(curves, kWidth, kRowHeight).sizeInBytes(); });
+  const double plainMs = MedianMs(kRuns, [&] { pixels += PlainMap(curves).sizeInBytes(); });
   if (pixels == 0) return 1;
   std::printf("position map of %d curves x %d samples: %.3f ms (median of %d)\n", kCurves, kSamples, mapMs, kRuns);
   std::printf("plain model (a rectangle per sample):  %.3f ms\n", plainMs);

@@ -19,4 +19,16 @@ inline double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The median time of `runs` runs of `work`, in ms.
+template <typename Work>
+double MedianMs(int runs, Work work) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(Ms(std::chrono::steady_clock::now() - start));
+  }
+  return Median(times);
+}
+
 }  // namespace tavro::bench
