@@ -555,5 +555,51 @@ TEST(RecipeUnitData, ARecipeCarriesNoUnitDataAndIgnoresItWithANote) {
   }
 }
 
+// Each setting is held to the field that takes it when the recipe loads,
+// not when a run reads the field: a whole number where the procedures read
+// one, a number of their range.
+TEST(RecipeSettings, EachValueIsCheckedAsItsField) {
+  const auto recipe = [](int field, const char* name, QJsonValue value) {
+    Recipe base;
+    base.model = "TDR6-CA";
+    QJsonObject top = QJsonDocument::fromJson(RecipeToJson(base)).object();
+    top["settings"] = QJsonArray{QJsonObject{{"field", field}, {"name", name}, {"value", value}}};
+    return RecipeFromJson(QJsonDocument(top).toJson());
+  };
+  const struct {
+    int field;
+    const char* name;
+    QJsonValue value;
+    const char* refusal;  // empty: loads
+  } cases[] = {
+      {54, "Probe Length", "6000", ""},
+      {54, "Probe Length", 6000, ""},
+      {54, "Probe Length", "6000.5", "setting 54 \"Probe Length\": '6000.5' is not a valid integer value"},
+      {54, "Probe Length", 6000.5, "setting 54 \"Probe Length\": '6000.5' is not a valid integer value"},
+      {60, "Distance", "1e3", "setting 60 \"Distance\": '1e3' is not a valid integer value"},
+      {61, "Interval", "250.0", "setting 61 \"Interval\": '250.0' is not a valid integer value"},
+      {65, "Interval", "-100", "setting 65 \"Interval\": -100 is out of range (0-2147483647)"},
+      {57, "Delay Time", "3000000000", "setting 57 \"Delay Time\": '3000000000' is not a valid integer"},
+      {53, "Motor Offset", "225", ""},
+      {68, "Delay Time", "", "setting 68 \"Delay Time\": '' is not a valid integer value"},
+      {63, "Accuracy", "0.002", ""},
+      {63, "Accuracy", "1e39", "setting 63 \"Accuracy\": 1e39 is out of range"},
+      {66, "Tolerance", "5.000", ""},
+      {66, "Tolerance", "-1.5", "setting 66 \"Tolerance\": -1.5 is out of range"},
+      {66, "Tolerance", "five", "setting 66 \"Tolerance\": 'five' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name).arg(c.value.toVariant().toString()).toStdString());
+    const RecipeLoad load = recipe(c.field, c.name, c.value);
+    if (*c.refusal == '\0') {
+      ASSERT_TRUE(load.recipe) << load.error.toStdString();
+      ASSERT_EQ(load.recipe->settings.size(), 1u);
+      continue;
+    }
+    EXPECT_FALSE(load.recipe);
+    EXPECT_TRUE(load.error.startsWith(QString::fromUtf8(c.refusal))) << load.error.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tavro
