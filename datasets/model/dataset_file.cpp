@@ -169,7 +169,13 @@ std::optional<QString> SaveFileWhole(const QString& path, const QByteArray& byte
 }
 
 std::optional<QString> SaveDatasetFile(const QString& path, const Dataset& dataset) {
-  return SaveFileWhole(path, DatasetToJson(dataset));
+  // A backup that would not load again is none: say so before anything is
+  // replaced.
+  const QByteArray json = DatasetToJson(dataset);
+  if (const DatasetLoad again = DatasetFromJson(json); !again.dataset) {
+    return QStringLiteral("%1 not written: it would not load again: %2").arg(path, again.error);
+  }
+  return SaveFileWhole(path, json);
 }
 
 }  // namespace tavro

@@ -36,7 +36,8 @@ DatasetLoad DatasetFromObject(const QJsonObject& object);
 
 DatasetLoad LoadDatasetFile(const QString& path);
 // Written whole or not at all (an existing file stays until the new one is
-// complete); the reason when it could not be written.
+// complete), and only when it would load again; the reason when it could
+// not be written.
 std::optional<QString> SaveDatasetFile(const QString& path, const Dataset& dataset);
 std::optional<QString> SaveFileWhole(const QString& path, const QByteArray& bytes);
 

@@ -221,6 +221,15 @@ TEST(DatasetFile, SavingReplacesAFileWholeAndRefusesAFolderItCannotWrite) {
   ASSERT_TRUE(load.dataset) << load.error.toStdString();
   EXPECT_EQ(load.dataset->entries, dataset.entries);
   EXPECT_TRUE(SaveDatasetFile(dir.filePath("no/such/folder/unit.json"), dataset));
+  // A dataset that would not load again is not written over a good one.
+  Dataset bad;
+  bad.entries = {{reg::unit, "Unit", "km", {}}};
+  const std::optional<QString> refused = SaveDatasetFile(path, bad);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->endsWith("it would not load again: register 4247 \"Unit\": \"km\" is not an item of the list"))
+      << refused->toStdString();
+  ASSERT_TRUE(LoadDatasetFile(path).dataset);
+  EXPECT_EQ(LoadDatasetFile(path).dataset->entries, dataset.entries);
   const DatasetLoad missing = LoadDatasetFile(dir.filePath("missing.json"));
   EXPECT_FALSE(missing.dataset);
   EXPECT_TRUE(missing.error.startsWith("cannot read")) << missing.error.toStdString();
