@@ -2,6 +2,9 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <optional>
+
+#include <zlib.h>
 
 #include "echo/echo_window.h"
 
@@ -26,6 +29,26 @@ T Take(const char*& at) {
   return value;
 }
 
+// The zlib stream inflated whole, or nothing when it is broken, cut short
+// or would inflate to more than `limit` bytes (qCompress's size claim is
+// only a hint to qUncompress, which grows its buffer to whatever the stream
+// holds).
+std::optional<QByteArray> InflateAtMost(const QByteArray& stream, qsizetype limit) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  QByteArray out(limit + 1, Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = inflate(&z, Z_FINISH);
+  const qsizetype produced = out.size() - static_cast<qsizetype>(z.avail_out);
+  inflateEnd(&z);
+  if (status != Z_STREAM_END || produced > limit) return std::nullopt;
+  out.truncate(produced);
+  return out;
+}
+
 }  // namespace
 
 QByteArray CurveToBlob(const EchoCurve& curve) {
@@ -41,13 +64,15 @@ QByteArray CurveToBlob(const EchoCurve& curve) {
 }
 
 CurveFromBlobResult CurveFromBlob(const QByteArray& blob) {
-  // qUncompress trusts the size the blob states; a curve is never more
-  // than the transmitter's 30000 samples.
+  // A curve is never more than the transmitter's 30000 samples: a claim of
+  // more is refused at once, and whatever the claim, inflating stops there.
   constexpr qsizetype kLargest = kHeaderBytes + 2 * kEchoCurveLength;
   if (blob.size() < 4 || qFromBigEndian<quint32>(blob.constData()) > static_cast<quint32>(kLargest)) {
     return {std::nullopt, QStringLiteral("not a stored echo curve")};
   }
-  const QByteArray raw = qUncompress(blob);
+  const std::optional<QByteArray> inflated = InflateAtMost(blob.mid(4), kLargest);
+  if (!inflated) return {std::nullopt, QStringLiteral("not a stored echo curve")};
+  const QByteArray& raw = *inflated;
   if (raw.size() < kHeaderBytes || std::memcmp(raw.constData(), kMagic, sizeof kMagic) != 0) {
     return {std::nullopt, QStringLiteral("not a stored echo curve")};
   }

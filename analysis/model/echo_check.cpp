@@ -65,9 +65,16 @@ EchoCheck CheckEcho(const EchoCurveView& curve, const GoldenCurve& golden, const
     if (in) ++inside;
   }
   if (leftAt >= 0) check.outside.push_back({leftAt, golden.firstIndex + n});
-  const double share = judged > 0 ? 100.0 * static_cast<double>(inside) / static_cast<double>(judged) : 100.0;
-  check.measurements.push_back(
-      Judged(QStringLiteral("inside band"), share, QStringLiteral("%"), golden.limits.insideBandMin, 100.0));
+  if (judged > 0) {
+    const double share = 100.0 * static_cast<double>(inside) / static_cast<double>(judged);
+    check.measurements.push_back(
+        Judged(QStringLiteral("inside band"), share, QStringLiteral("%"), golden.limits.insideBandMin, 100.0));
+  } else {
+    // The echoes' frames cover the whole window: the band judged nothing,
+    // which is no 100 %.
+    check.measurements.push_back({QStringLiteral("inside band"), std::nullopt, QStringLiteral("%"),
+                                  golden.limits.insideBandMin, 100.0, true, QStringLiteral("not checked")});
+  }
 
   // Each echo of the golden curve, against the same echo of this one.
   for (EchoKind kind : kNamedEchoes) {

@@ -17,11 +17,14 @@ namespace tavro {
 
 struct EchoCheckMeasurement {
   QString name;  // "inside band", "first echo position", "end echo amplitude"
-  std::optional<double> value;  // none: the echo is missing
-  QString unit;                 // "%", "mm"
+  // None: the echo is missing (and `pass` false), or the measurement was
+  // not made (and `pass` true: the band when the echoes' frames cover the
+  // whole window).
+  std::optional<double> value;
+  QString unit;  // "%", "mm"
   double low = 0, high = 0;
   bool pass = false;
-  QString text;  // why there is no value
+  QString text;  // why there is no value: "missing", "not checked"
 };
 
 struct EchoCheck {

@@ -92,25 +92,38 @@ size_t ArgMax(std::span<const int16_t> x, size_t from, size_t to) {
                              x.begin());
 }
 
-// The highest top (no neighbour higher) of [from, to) whose upper half
-// lies inside it: a neighbouring echo reaching into the frame, its top at
-// the frame's edge or beyond, is not the echo framed.
-size_t HighestTop(std::span<const int16_t> x, double baseline, size_t from, size_t to) {
+// A peak inside a frame: its highest sample and the stretch of it standing
+// above half its height, [left, right].
+struct FramedPeak {
+  size_t top, left, right;
+  bool Holds(size_t i) const { return left <= i && i <= right; }
+};
+
+// The peaks of [from, to) reaching the threshold whose upper half lies
+// inside it, the highest first: a neighbouring echo reaching into the
+// frame, its top at the frame's edge or beyond, is not one of them. The
+// tops of one peak (noise on its crest) are that peak once.
+std::vector<FramedPeak> PeaksInFrame(std::span<const int16_t> x, double baseline, double threshold, size_t from,
+                                     size_t to) {
   std::vector<size_t> tops;
   for (size_t i = from; i < to; ++i) {
-    if ((i == 0 || x[i] >= x[i - 1]) && (i + 1 == x.size() || x[i] >= x[i + 1])) tops.push_back(i);
+    const bool top = (i == 0 || x[i] >= x[i - 1]) && (i + 1 == x.size() || x[i] >= x[i + 1]);
+    if (top && x[i] - baseline >= threshold) tops.push_back(i);
   }
   std::stable_sort(tops.begin(), tops.end(), [&](size_t a, size_t b) { return x[a] > x[b]; });
+  std::vector<FramedPeak> spans, peaks;
   for (size_t top : tops) {
+    if (std::any_of(spans.begin(), spans.end(), [top](const FramedPeak& p) { return p.Holds(top); })) continue;
     const double half = baseline + (x[top] - baseline) / 2;
     size_t left = top, right = top;
     while (left > from && x[left - 1] > half) --left;
     while (right + 1 < to && x[right + 1] > half) ++right;
+    spans.push_back({top, left, right});
     const bool cutLeft = left == from && from > 0 && x[from - 1] > half;
     const bool cutRight = right + 1 == to && to < x.size() && x[to] > half;
-    if (!cutLeft && !cutRight) return top;
+    if (!cutLeft && !cutRight) peaks.push_back(spans.back());
   }
-  return ArgMax(x, from, to);
+  return peaks;
 }
 
 }  // namespace
@@ -149,14 +162,27 @@ EchoPeaks FindEchoPeaks(const EchoCurveView& curve, const PeakOptions& options) 
   constexpr std::pair<EchoKind, EchoMarkerIndex> kNamed[] = {
       {EchoKind::kFirst, kMarkerFirst}, {EchoKind::kSecond, kMarkerSecond}, {EchoKind::kEnd, kMarkerEnd}};
   std::vector<SampleRange> taken;
+  std::vector<FramedPeak> named;  // no peak is two echoes
   for (const auto& [kind, marker] : kNamed) {
     const auto frame = EchoFrame(curve, curve.markers[marker]);
     if (!frame) continue;
     const auto from = static_cast<size_t>(frame->from - curve.firstIndex);
     const auto to = static_cast<size_t>(frame->to - curve.firstIndex);
-    const size_t top = HighestTop(x, peaks.baseline, from, to);
-    if (x[top] - peaks.baseline < options.threshold) continue;  // no echo where the marker says
-    const EchoPeak peak = finish(Measure(x, peaks.baseline, top, from, to), kind);
+    // The echo is the peak nearest its marker, not the frame's highest: a
+    // strong first echo within the second's frame is still the first.
+    const auto at = static_cast<double>(curve.markers[marker] - curve.firstIndex);
+    std::optional<FramedPeak> nearest;
+    for (const FramedPeak& candidate : PeaksInFrame(x, peaks.baseline, options.threshold, from, to)) {
+      const bool claimed = std::any_of(named.begin(), named.end(), [&](const FramedPeak& p) {
+        return p.Holds(candidate.top) || candidate.Holds(p.top);
+      });
+      if (claimed) continue;
+      const auto distance = [at](const FramedPeak& p) { return std::abs(static_cast<double>(p.top) - at); };
+      if (!nearest || distance(candidate) < distance(*nearest)) nearest = candidate;
+    }
+    if (!nearest) continue;  // no echo where the marker says
+    named.push_back(*nearest);
+    const EchoPeak peak = finish(Measure(x, peaks.baseline, nearest->top, from, to), kind);
     (kind == EchoKind::kFirst ? peaks.first : kind == EchoKind::kSecond ? peaks.second : peaks.end) = peak;
     taken.push_back({static_cast<int64_t>(std::floor(peak.position)) - options.minSeparation,
                      static_cast<int64_t>(std::ceil(peak.position)) + options.minSeparation + 1});

@@ -18,12 +18,13 @@ void RecordEchoCheck(const QString& runId, const EchoCheck& check, const QString
       RecordMeasurement(runId, Reading(step, c.name, *c.value, c.unit, c.low, c.high));
       continue;
     }
-    // A missing echo has no value to stand against its limits.
+    // A missing echo has no value to stand against its limits; a
+    // measurement not made has no verdict.
     Measurement m = TextFact(step, c.name, c.text);
     m.unit = c.unit;
     m.low = c.low;
     m.high = c.high;
-    m.verdict = Verdict::kFail;
+    m.verdict = c.pass ? Verdict::kNone : Verdict::kFail;
     RecordMeasurement(runId, m);
   }
 }

@@ -208,9 +208,13 @@ int Diff(const Parsed& parsed, QTextStream& out, QTextStream& err) {
       return 2;
     }
   }
-  const std::vector<DatasetDifference> differences = CompareDatasets(*sides[0].dataset, *sides[1].dataset);
-  out << DifferencesText(differences, titles[0], titles[1]);
-  return differences.empty() ? 0 : 1;
+  const DatasetComparison comparison = CompareDatasets(*sides[0].dataset, *sides[1].dataset);
+  if (comparison.failedSide) {
+    err << "dataset: " << titles[static_cast<qsizetype>(*comparison.failedSide)] << ": " << comparison.error << '\n';
+    return 2;
+  }
+  out << DifferencesText(comparison.differences, titles[0], titles[1]);
+  return comparison.differences.empty() ? 0 : 1;
 }
 
 int Restore(const Parsed& parsed, const QString& folder, const QString& recordsFolder, QTextStream& out,

@@ -112,6 +112,15 @@ void DatasetsWindow::ShowDifferences(std::vector<DatasetDifference> differences,
   table_->resizeColumnsToContents();
 }
 
+bool DatasetsWindow::ShowComparison(DatasetComparison comparison, const QString& left, const QString& right) {
+  if (comparison.failedSide) {
+    ShowDifferences({}, left, right);
+    return Refuse((*comparison.failedSide == 0 ? left : right) + QStringLiteral(": ") + comparison.error);
+  }
+  ShowDifferences(std::move(comparison.differences), left, right);
+  return true;
+}
+
 bool DatasetsWindow::SaveFromDevice(const QString& path) {
   if (!operationGate().Admits(kDatasetsControl)) return false;
   const OperationGate::Scope running(operationGate(), kDatasetsControl);
@@ -129,8 +138,10 @@ bool DatasetsWindow::CompareDeviceWith(const QString& path) {
   const OperationGate::Scope running(operationGate(), kDatasetsControl);
   const DatasetLoad device = ReadWindowDataset();
   if (!device.dataset) return Refuse(device.error);
-  ShowDifferences(CompareDatasets(*device.dataset, *file.dataset), QStringLiteral("Device"),
-                  QFileInfo(path).fileName());
+  if (!ShowComparison(CompareDatasets(*device.dataset, *file.dataset), QStringLiteral("Device"),
+                      QFileInfo(path).fileName())) {
+    return false;
+  }
   SetStatus(QStringLiteral("%1 parameters differ").arg(differences_.size()));
   return true;
 }
@@ -140,7 +151,10 @@ bool DatasetsWindow::CompareFiles(const QString& left, const QString& right) {
   if (!a.dataset) return Refuse(a.error);
   const DatasetLoad b = LoadDatasetFile(right);
   if (!b.dataset) return Refuse(b.error);
-  ShowDifferences(CompareDatasets(*a.dataset, *b.dataset), QFileInfo(left).fileName(), QFileInfo(right).fileName());
+  if (!ShowComparison(CompareDatasets(*a.dataset, *b.dataset), QFileInfo(left).fileName(),
+                      QFileInfo(right).fileName())) {
+    return false;
+  }
   SetStatus(QStringLiteral("%1 parameters differ").arg(differences_.size()));
   return true;
 }
@@ -159,7 +173,8 @@ size_t DatasetsWindow::MarkLeftOut() {
   const RestoreOptions options = WindowRestoreOptions(unitData_->isChecked());
   size_t written = 0;
   for (DatasetDifference& d : differences_) {
-    d.note = LeftOutNote(*DatasetParameterAt(d.reg), options);
+    // A parameter the file does not hold is not written either.
+    if (d.note != QLatin1String(kMissingNote)) d.note = LeftOutNote(*DatasetParameterAt(d.reg), options);
     if (d.note.isEmpty()) ++written;
   }
   for (int row = 0; row < table_->rowCount() && row < static_cast<int>(differences_.size()); ++row) {

@@ -59,6 +59,8 @@ class DatasetsWindow : public QWidget {
 
  private:
   void ShowDifferences(std::vector<DatasetDifference> differences, const QString& left, const QString& right);
+  // The differences, or the side that failed refused by its title.
+  bool ShowComparison(DatasetComparison comparison, const QString& left, const QString& right);
   bool Refuse(const QString& message);
   void SetStatus(const QString& text);
   void AskAndSave();

@@ -63,8 +63,20 @@ int BuildGolden(const QStringList& arguments, QTextStream& out, QTextStream& err
     err << "echo: no golden curve: " << build.error << "\n";
     return 1;
   }
+  // A curve file may carry what the golden file may not (a marker past the
+  // last sample): a file every later check would refuse is no golden curve,
+  // and it does not replace one that is there.
+  if (const GoldenBuild again = GoldenFromJson(GoldenToJson(*build.golden)); !again.golden) {
+    err << "echo: no golden curve: it would not load again: " << again.error << "\n";
+    return 1;
+  }
   if (const std::optional<QString> failed = SaveGoldenFile(output, *build.golden)) {
     err << "echo: " << *failed << "\n";
+    return 2;
+  }
+  if (const GoldenBuild written = LoadGoldenFile(output); !written.golden || *written.golden != *build.golden) {
+    err << "echo: " << output << " does not read back as written"
+        << (written.golden ? QString() : QStringLiteral(": ") + written.error) << "\n";
     return 2;
   }
   const GoldenCurve& g = *build.golden;

@@ -27,7 +27,7 @@ Dataset DatasetFromImage(const RegisterImage& image) {
   dataset.unit.date = DeviceText(image.productText3);
   for (const DatasetParameter& parameter : DatasetParameters()) {
     dataset.entries.push_back({parameter.reg, QString::fromUtf8(parameter.name), ShowValue(image, parameter),
-                               WordsOf(image, parameter)});
+                               WordsOf(image, parameter), RawValueFlag(image, parameter)});
   }
   return dataset;
 }
@@ -47,6 +47,12 @@ std::optional<QString> ApplyDataset(const Dataset& dataset, RegisterImage& image
       RegisterImage exact = result;
       SetWords(exact, *parameter, entry.words);
       if (ShowValue(exact, *parameter) == entry.value) {
+        // What the unit held goes back as it was, though the window could
+        // not type it.
+        if (!entry.raw.isEmpty() && !RawValueFlag(exact, *parameter).isEmpty()) {
+          result = exact;
+          continue;
+        }
         // Exact words are held to the parameter's range all the same (an
         // address of 0 would make the unit unreachable).
         RegisterImage scratch = exact;

@@ -22,6 +22,12 @@ struct DatasetEntry {
   // value still reads as they show (a float shown with two decimals keeps
   // its exact bits); a value edited in the file is taken as typed.
   std::vector<uint16_t> words;
+  // Why the value is kept as its words alone: the unit held what the window
+  // cannot type ("outside its list", "not a number", ...; RawValueFlag).
+  // Such a value loads, compares and is written back as its words, so a
+  // unit's backup is whole however odd the unit. Empty for a value of its
+  // parameter.
+  QString raw = {};
   bool operator==(const DatasetEntry&) const = default;
 };
 
@@ -46,7 +52,8 @@ Dataset DatasetFromImage(const RegisterImage& image);
 
 // The entries stored into `image` (nothing else is touched); the first bad
 // entry's message when one is not a value of its parameter, and then
-// `image` is left as it was.
+// `image` is left as it was. A raw entry whose words still show as its
+// value is stored as those words, unchecked.
 std::optional<QString> ApplyDataset(const Dataset& dataset, RegisterImage& image);
 
 // "register 4233 \"Max Level\"", the way messages name an entry.

@@ -19,28 +19,52 @@ QString WithWords(const QString& value, const std::vector<uint16_t>& words) {
   return value + QStringLiteral(" [") + hex.join(' ') + QStringLiteral("]");
 }
 
+// The value as the window shows it, and why it is kept raw.
+QString ShownWithFlag(const RegisterImage& image, const DatasetParameter& parameter) {
+  const QString flag = RawValueFlag(image, parameter);
+  const QString value = ShowValue(image, parameter);
+  return flag.isEmpty() ? value : QStringLiteral("%1 (%2)").arg(value, flag);
+}
+
 }  // namespace
 
-std::vector<DatasetDifference> CompareDatasets(const Dataset& left, const Dataset& right) {
+DatasetComparison CompareDatasets(const Dataset& left, const Dataset& right) {
+  DatasetComparison comparison;
   RegisterImage a{};
   RegisterImage b{};
-  ApplyDataset(left, a);
-  ApplyDataset(right, b);
-  std::vector<DatasetDifference> differences;
+  if (std::optional<QString> bad = ApplyDataset(left, a)) {
+    comparison.failedSide = 0;
+    comparison.error = *bad;
+    return comparison;
+  }
+  if (std::optional<QString> bad = ApplyDataset(right, b)) {
+    comparison.failedSide = 1;
+    comparison.error = *bad;
+    return comparison;
+  }
   for (const DatasetParameter& parameter : DatasetParameters()) {
-    if (!Holds(left, parameter.reg) || !Holds(right, parameter.reg)) continue;
+    const bool inLeft = Holds(left, parameter.reg);
+    const bool inRight = Holds(right, parameter.reg);
+    if (!inLeft && !inRight) continue;
+    const QString name = QString::fromUtf8(parameter.name);
+    if (inLeft != inRight) {
+      comparison.differences.push_back({parameter.reg, name,
+                                        inLeft ? ShownWithFlag(a, parameter) : QString::fromLatin1(kMissingValue),
+                                        inRight ? ShownWithFlag(b, parameter) : QString::fromLatin1(kMissingValue),
+                                        QString::fromLatin1(kMissingNote)});
+      continue;
+    }
     const std::vector<uint16_t> wordsA = WordsOf(a, parameter);
     const std::vector<uint16_t> wordsB = WordsOf(b, parameter);
     if (wordsA == wordsB) continue;
-    DatasetDifference difference{parameter.reg, QString::fromUtf8(parameter.name), ShowValue(a, parameter),
-                                 ShowValue(b, parameter)};
+    DatasetDifference difference{parameter.reg, name, ShownWithFlag(a, parameter), ShownWithFlag(b, parameter)};
     if (difference.left == difference.right) {
       difference.left = WithWords(difference.left, wordsA);
       difference.right = WithWords(difference.right, wordsB);
     }
-    differences.push_back(difference);
+    comparison.differences.push_back(difference);
   }
-  return differences;
+  return comparison;
 }
 
 QString DifferencesText(const std::vector<DatasetDifference>& differences, const QString& leftTitle,

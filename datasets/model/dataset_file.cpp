@@ -6,6 +6,8 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include "datasets/model/dataset_parameters.h"
+
 namespace tavro {
 namespace {
 
@@ -29,6 +31,18 @@ std::optional<uint16_t> Word(const QJsonValue& value) {
 
 DatasetLoad Refused(const QString& error) { return {std::nullopt, error}; }
 
+// A raw entry's flag as its words earn it: none when the words are a value
+// of the parameter after all, or when the value was edited in the file (it
+// is then taken as typed).
+QString RawFlagOfWords(const DatasetEntry& entry) {
+  const DatasetParameter* parameter = DatasetParameterAt(entry.reg);
+  if (parameter == nullptr || entry.words.size() != parameter->words) return {};
+  RegisterImage image{};
+  SetWords(image, *parameter, entry.words);
+  if (ShowValue(image, *parameter) != entry.value) return {};
+  return RawValueFlag(image, *parameter);
+}
+
 }  // namespace
 
 QJsonObject DatasetToObject(const Dataset& dataset) {
@@ -38,6 +52,7 @@ QJsonObject DatasetToObject(const Dataset& dataset) {
     for (uint16_t word : entry.words) words.append(word);
     QJsonObject item{{"register", entry.reg}, {"name", entry.name}, {"value", entry.value}};
     if (!entry.words.empty()) item.insert("words", words);
+    if (!entry.raw.isEmpty()) item.insert("raw", entry.raw);
     parameters.append(item);
   }
   return QJsonObject{
@@ -102,6 +117,9 @@ DatasetLoad DatasetFromObject(const QJsonObject& object) {
       }
       if (entry.words.empty()) return Refused(EntryLabel(entry.reg, entry.name) + QStringLiteral(": no words"));
     }
+    if (const QJsonValue raw = item.value("raw"); raw.isString() && !raw.toString().isEmpty()) {
+      entry.raw = RawFlagOfWords(entry);
+    }
     for (const DatasetEntry& earlier : dataset.entries) {
       if (earlier.reg == entry.reg) {
         return Refused(EntryLabel(entry.reg, entry.name) + QStringLiteral(": given twice"));
@@ -151,7 +169,13 @@ std::optional<QString> SaveFileWhole(const QString& path, const QByteArray& byte
 }
 
 std::optional<QString> SaveDatasetFile(const QString& path, const Dataset& dataset) {
-  return SaveFileWhole(path, DatasetToJson(dataset));
+  // A backup that would not load again is none: say so before anything is
+  // replaced.
+  const QByteArray json = DatasetToJson(dataset);
+  if (const DatasetLoad again = DatasetFromJson(json); !again.dataset) {
+    return QStringLiteral("%1 not written: it would not load again: %2").arg(path, again.error);
+  }
+  return SaveFileWhole(path, json);
 }
 
 }  // namespace tavro

@@ -190,6 +190,25 @@ std::optional<QString> StoreValue(RegisterImage& image, const DatasetParameter& 
   return QStringLiteral("\"%1\" is not an item of the list").arg(text);
 }
 
+QString RawValueFlag(const RegisterImage& image, const DatasetParameter& parameter) {
+  RegisterImage scratch = image;
+  if (!StoreValue(scratch, parameter, ShowValue(image, parameter))) return {};
+  switch (parameter.kind) {
+    case kChoice:
+    case kFilter:
+    case kBaud: return QStringLiteral("outside its list");
+    case kText: return QStringLiteral("not a text");
+    case kField: break;
+  }
+  const Typed typed = parameter.field->typed;
+  if (typed == Typed::kReal || typed == Typed::kIntegerAsFloat) {
+    const float value = image.Float(parameter.reg);
+    if (!std::isfinite(value)) return QStringLiteral("not a number");
+    if (typed == Typed::kIntegerAsFloat && value != std::trunc(value)) return QStringLiteral("not a whole number");
+  }
+  return QStringLiteral("outside its range");
+}
+
 std::vector<uint16_t> WordsOf(const RegisterImage& image, const DatasetParameter& parameter) {
   std::vector<uint16_t> words(parameter.words);
   for (uint16_t i = 0; i < parameter.words; ++i) words[i] = image.Word(parameter.reg + i);

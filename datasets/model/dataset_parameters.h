@@ -48,6 +48,13 @@ QString ShowValue(const RegisterImage& image, const DatasetParameter& parameter)
 // no value of the parameter (not a number, out of range, not an item).
 std::optional<QString> StoreValue(RegisterImage& image, const DatasetParameter& parameter, const QString& text);
 
+// Why the registers hold no value the window could type back, or empty
+// when they do: "outside its list" (a selector), "not a number" (a float
+// that is NaN or infinite), "not a whole number" (a whole number kept as a
+// float), "outside its range" (an address of 0, a count of 2^31 or more),
+// "not a text" (bytes that are no text in code page 950).
+QString RawValueFlag(const RegisterImage& image, const DatasetParameter& parameter);
+
 std::vector<uint16_t> WordsOf(const RegisterImage& image, const DatasetParameter& parameter);
 void SetWords(RegisterImage& image, const DatasetParameter& parameter, std::span<const uint16_t> words);
 

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonDocument>
+#include <cstdint>
+#include <limits>
 
 #include "datasets/model/dataset_file.h"
 #include "datasets/model/dataset_parameters.h"
@@ -26,22 +28,48 @@ const RecipeField* FieldOf(int field) {
 
 }  // namespace
 
+namespace {
+
+using enum RecipeValue;
+// The procedures read the whole numbers as 32-bit integers; none of these
+// is negative. Accuracy goes to the meter's check as a float.
+constexpr double kWholeMax = std::numeric_limits<int32_t>::max();
+constexpr double kRealMax = std::numeric_limits<float>::max();
+
+}  // namespace
+
 const std::array<RecipeField, 14> kRecipeFields{{
-    {53, "Motor Offset"},
-    {54, "Probe Length"},
-    {55, "Low Point"},
-    {56, "High Point"},
-    {57, "Delay Time"},
-    {60, "Distance"},
-    {61, "Interval"},
-    {62, "DT"},
-    {63, "Accuracy"},
-    {64, "Start Position"},
-    {65, "Interval"},
-    {66, "Tolerance"},
-    {67, "End Position"},
-    {68, "Delay Time"},
+    {53, "Motor Offset", kWhole, 0, kWholeMax},
+    {54, "Probe Length", kWhole, 0, kWholeMax},
+    {55, "Low Point", kWhole, 0, kWholeMax},
+    {56, "High Point", kWhole, 0, kWholeMax},
+    {57, "Delay Time", kWhole, 0, kWholeMax},
+    {60, "Distance", kWhole, 0, kWholeMax},
+    {61, "Interval", kWhole, 0, kWholeMax},
+    {62, "DT", kWhole, 0, kWholeMax},
+    {63, "Accuracy", kReal, 0, kRealMax},
+    {64, "Start Position", kWhole, 0, kWholeMax},
+    {65, "Interval", kWhole, 0, kWholeMax},
+    {66, "Tolerance", kReal, 0, kRealMax},
+    {67, "End Position", kWhole, 0, kWholeMax},
+    {68, "Delay Time", kWhole, 0, kWholeMax},
 }};
+
+std::optional<QString> RecipeValueProblem(const RecipeField& field, const QString& text) {
+  double value = 0;
+  try {
+    value = field.kind == kWhole ? static_cast<double>(StrToInt(text)) : StrToFloat(text);
+  } catch (const EConvertError& e) {
+    return QString::fromStdString(e.what());
+  }
+  if (!(value >= field.low && value <= field.high)) {
+    return QStringLiteral("%1 is out of range (%2-%3)")
+        .arg(text.trimmed())
+        .arg(field.low, 0, 'g', 10)
+        .arg(field.high, 0, 'g', field.kind == kWhole ? 10 : 6);
+  }
+  return std::nullopt;
+}
 
 QStringList RemoveUnitData(Dataset& dataset) {
   QStringList removed;
@@ -94,10 +122,8 @@ RecipeLoad RecipeFromJson(const QByteArray& json) {
     if (field == nullptr || setting.name != QString::fromUtf8(field->name)) {
       return Refused(label + QStringLiteral(": no such setting"));
     }
-    try {
-      StrToFloat(setting.value);
-    } catch (const EConvertError& e) {
-      return Refused(label + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    if (const std::optional<QString> problem = RecipeValueProblem(*field, setting.value)) {
+      return Refused(label + QStringLiteral(": ") + *problem);
     }
     recipe.settings.push_back(setting);
   }

@@ -40,12 +40,23 @@ struct Recipe {
   bool operator==(const Recipe&) const = default;
 };
 
-// The Chart page's fields a recipe may set, with their labels.
+// How the procedures read a field of the Chart page: a whole number (a
+// distance, a position, a delay in mm or ms) or a number with decimals (an
+// accuracy, a tolerance).
+enum class RecipeValue { kWhole, kReal };
+
+// The Chart page's fields a recipe may set, with their labels, and the
+// values each takes: a recipe's value is held to them when it loads, so a
+// run never stops on a field it filled.
 struct RecipeField {
   int field;
   const char* name;
+  RecipeValue kind;
+  double low, high;
 };
 extern const std::array<RecipeField, 14> kRecipeFields;
+// Why `text` is no value of the field; nothing when it is one.
+std::optional<QString> RecipeValueProblem(const RecipeField& field, const QString& text);
 inline const QStringList kRecipeOutputs{QStringLiteral("Output 1"), QStringLiteral("Output 2")};
 
 struct RecipeLoad {

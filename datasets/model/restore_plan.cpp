@@ -38,7 +38,26 @@ std::optional<RestorePlan> PlanRestore(const RegisterImage& device, const Datase
     return !LeftOutNote(*DatasetParameterAt(entry.reg), options).isEmpty();
   });
   ApplyDataset(written, plan.after);
-  plan.differences = CompareDatasets(DatasetFromImage(device), DatasetFromImage(whole));
+  DatasetComparison comparison = CompareDatasets(DatasetFromImage(device), DatasetFromImage(whole));
+  if (comparison.failedSide) {
+    if (error != nullptr) *error = comparison.error;
+    return std::nullopt;
+  }
+  // A raw address or rate goes back only to the unit that holds it: written
+  // to another, the line would lose the unit.
+  for (const uint16_t r : {reg::modbusId, reg::modbusBaud}) {
+    const DatasetParameter& parameter = *DatasetParameterAt(r);
+    const QString flag = RawValueFlag(plan.after, parameter);
+    if (!flag.isEmpty() && WordsOf(plan.after, parameter) != WordsOf(device, parameter)) {
+      if (error != nullptr) {
+        *error = EntryLabel(r, QString::fromUtf8(parameter.name)) +
+                 QStringLiteral(": %1 (%2) would leave the unit unreachable")
+                     .arg(ShowValue(plan.after, parameter), flag);
+      }
+      return std::nullopt;
+    }
+  }
+  plan.differences = std::move(comparison.differences);
   for (DatasetDifference& difference : plan.differences) {
     difference.note = LeftOutNote(*DatasetParameterAt(difference.reg), options);
   }

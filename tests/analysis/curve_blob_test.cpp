@@ -2,7 +2,14 @@
 // anything else refused; the unit's own curve as the centre of a band.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtEndian>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -63,6 +70,69 @@ TEST(CurveBlob, RefusesWhatIsNoStoredCurve) {
     EXPECT_FALSE(back.curve);
     EXPECT_FALSE(back.error.isEmpty());
   }
+}
+
+// Kilobytes (kB) of the process's resident memory: now, or at its peak.
+long MemoryKb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith(key)) continue;
+    return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ')[0].toLong();
+  }
+  return -1;
+}
+
+// A zlib stream, behind qCompress's 4-byte size claim of a real curve,
+// that inflates to `bytes`: a curve's header, then zeros. Made a chunk at
+// a time, so making it takes no such memory.
+QByteArray Bomb(size_t bytes, QByteArray header) {
+  QByteArray blob(4, '\0');
+  qToBigEndian<quint32>(static_cast<quint32>(header.size() + 2 * 5000), blob.data());
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  std::vector<unsigned char> zeros(1 << 20, 0), out(1 << 16);
+  size_t fed = 0;
+  bool headerFed = false;
+  for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+    if (z.avail_in == 0) {
+      if (!headerFed) {
+        z.next_in = reinterpret_cast<Bytef*>(header.data());
+        z.avail_in = static_cast<uInt>(header.size());
+        headerFed = true;
+      } else {
+        const size_t n = std::min(zeros.size(), bytes - fed);
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(n);
+        fed += n;
+        if (fed == bytes) flush = Z_FINISH;
+      }
+    }
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      blob.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return blob;
+}
+
+// An attachment of some 64 kB that inflates to 64 MB: refused
+// without ever holding more than a curve's worth of it.
+TEST(CurveBlob, ADecompressionBombIsRefusedAtTheLargestCurve) {
+  const QByteArray header = qUncompress(CurveToBlob(Unit(Good()))).left(30);
+  const QByteArray bomb = Bomb(size_t{64} << 20, header);
+  ASSERT_LT(bomb.size(), 128 << 10);
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+  const long before = MemoryKb("VmRSS:");
+  const CurveFromBlobResult back = CurveFromBlob(bomb);
+  const long peak = MemoryKb("VmHWM:");
+  ASSERT_GT(before, 0);
+  EXPECT_FALSE(back.curve);
+  EXPECT_EQ(back.error, "not a stored echo curve");
+  EXPECT_LT(peak - before, 16 * 1024) << "kB more at the peak";
 }
 
 // A service visit: the unit's curve against the one it left the line with.

@@ -71,5 +71,38 @@ TEST_F(EchoCheckRecordTest, ACheckThatCouldNotBeMadeIsAFailedFact) {
   EXPECT_TRUE(record->measurements[0].text.startsWith("the curve covers samples 1000-1099"));
 }
 
+// A golden curve whose echoes' frames cover its whole window leaves the
+// band nothing to judge: "not checked", neither a pass of 100 % nor a fail.
+TEST_F(EchoCheckRecordTest, ABandWithNothingToJudgeIsNotChecked) {
+  const EchoMarkerSet markers{0, 1400, 0, 0};
+  std::vector<EchoCurve> curves;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    curves.push_back(SyntheticCurve(1000, 800, {{1400, 900}}, markers, 5, seed));
+  }
+  const GoldenCurve golden = *BuildGoldenCurve("TDR1", curves, 30).golden;
+  // Far off the band everywhere, its echo where the golden curve has it.
+  EchoCurve unit = SyntheticCurve(1000, 800, {{1400, 900}}, markers, 5, 9);
+  for (size_t k = 0; k < 300; ++k) unit.samples[k] = static_cast<int16_t>(unit.samples[k] + 400);
+  const EchoCheck check = CheckEcho(unit.View(), golden);
+  ASSERT_TRUE(check.error.isEmpty()) << check.error.toStdString();
+  ASSERT_FALSE(check.measurements.empty());
+  const EchoCheckMeasurement& band = check.measurements[0];
+  EXPECT_EQ(band.name, "inside band");
+  EXPECT_FALSE(band.value.has_value());
+  EXPECT_EQ(band.text, "not checked");
+  EXPECT_TRUE(check.pass);
+
+  const QString run = BeginRun({RunKind::kQcVerify, {}, {}, {}});
+  RecordEchoCheck(run, check);
+  const RunRecord* record = KnownRun(run);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->measurements.size(), check.measurements.size());
+  const Measurement& m = record->measurements[0];
+  EXPECT_EQ(m.name, "inside band");
+  EXPECT_FALSE(m.value.has_value());
+  EXPECT_EQ(m.text, "not checked");
+  EXPECT_EQ(m.verdict, Verdict::kNone);
+}
+
 }  // namespace
 }  // namespace tavro::test

@@ -116,6 +116,32 @@ TEST_F(EchoCommandTest, BadArgumentsAndFilesAreRefusedSayingWhy) {
   EXPECT_FALSE(QFile::exists(dir.filePath("x.golden")));
 }
 
+// The curve files take a marker of 30000, past the last sample; the golden
+// file does not. A golden curve that would not load is not written (one
+// already there stays), and the command says why.
+TEST_F(EchoCommandTest, AGoldenCurveThatWouldNotLoadIsNotWritten) {
+  const QString golden = BuildGood();
+  QFile file(golden);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  QStringList arguments{"golden", "build"};
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    arguments << Write(QString("past%1.csv").arg(seed),
+                       SyntheticCurve(1000, 5000, Good(), {1200, 2100, 3001, 30000}, 5, seed));
+  }
+  arguments << "-o" << golden;
+  const Result r = Echo(arguments);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains("no golden curve: it would not load again: markers[3] is not a sample index"))
+      << r.err.toStdString();
+  EXPECT_FALSE(r.out.contains("written to")) << r.out.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  const QString unit = Write("unit.csv", SyntheticCurve(1000, 5000, Good(), kMarkers, 5, 9));
+  EXPECT_TRUE(Echo({"check", unit, "--golden", golden}).out.endsWith("PASS\n"));
+}
+
 TEST(CurveCsv, ReadsBackWhatItWrites) {
   const EchoCurve curve = SyntheticCurve(29000, 1000, Good(), {1200, 0, 0, 29500}, 5, 3);
   const CurveCsvRead back = CurveFromCsv(CurveToCsv(curve));

@@ -76,6 +76,21 @@ TEST(EchoPeaks, FindsKnownEchoesWithinOneSampleAndOnePercent) {
        5,
        named,
        {{EchoKind::kOther, 1200, 1650}, {EchoKind::kOther, 2600.2, 500}}},
+      // A strong first echo inside the second echo's frame (within 100 mm
+      // of its marker) is still the first: the second is the peak nearest
+      // its own marker, and without one the second echo is missing.
+      {"second echo beside a stronger first",
+       {{1200, 1650}, {2100.4, 900}, {2350.3, 270}, {5200.2, 400}},
+       {1200, 2100, 2350, 5200},
+       5,
+       {{EchoKind::kFirst, 2100.4, 900}, {EchoKind::kSecond, 2350.3, 270}, {EchoKind::kEnd, 5200.2, 400}},
+       {{EchoKind::kOther, 1200, 1650}}},
+      {"second echo missing beside a stronger first",
+       {{1200, 1650}, {2100.4, 900}, {5200.2, 400}},
+       {1200, 2100, 2350, 5200},
+       5,
+       {{EchoKind::kFirst, 2100.4, 900}, {EchoKind::kEnd, 5200.2, 400}},
+       {{EchoKind::kOther, 1200, 1650}}},
       // A marker a little off its echo (the transmitter's own search is
       // coarse): the echo inside the frame is found where it is.
       {"marker off its echo",

@@ -150,6 +150,50 @@ TEST(EchoCheck, EachFaultFailsItsOwnMeasurement) {
   }
 }
 
+// The second echo within 100 mm of a stronger first echo: both the golden
+// curve and the unit must judge the second echo itself, or a unit whose
+// second echo is weak, moved or gone passes (its frame is no part of the
+// band either).
+TEST(EchoCheck, ASecondEchoBesideAStrongerFirstIsJudgedItself) {
+  const EchoMarkerSet markers{1200, 2100, 2350, 5200};
+  const auto scene = [](double secondAt, double secondHeight) {
+    std::vector<Pulse> pulses{{1200, 1650}, {2100.4, 900}, {5200.2, 400}};
+    if (secondHeight > 0) pulses.push_back({secondAt, secondHeight});
+    return pulses;
+  };
+  std::vector<EchoCurve> good;
+  for (uint32_t seed = 1; seed <= 5; ++seed) {
+    good.push_back(SyntheticCurve(1000, 5000, scene(2350.3, 270), markers, 5, seed));
+  }
+  const GoldenBuild build = BuildGoldenCurve("TDR6-CA", good, 30);
+  ASSERT_TRUE(build.golden) << build.error.toStdString();
+  const EchoPeaks goldenPeaks = GoldenPeaks(*build.golden);
+  ASSERT_TRUE(goldenPeaks.second);
+  EXPECT_NEAR(goldenPeaks.second->position, 2350.3, 1.0);
+
+  const struct {
+    std::string name;
+    std::vector<Pulse> scene;
+    EchoMarkerSet markers;
+    std::set<std::string> failed;
+  } cases[] = {
+      {"a good unit", scene(2350.3, 270), markers, {}},
+      {"second echo weak", scene(2350.3, 135), markers, {"second echo amplitude"}},
+      {"second echo 10 mm on", scene(2390.3, 270), {1200, 2100, 2390, 5200}, {"second echo position"}},
+      {"second echo gone, its marker left", scene(0, 0), markers, {"second echo position", "second echo amplitude"}},
+      {"second echo gone, no marker", scene(0, 0), {1200, 2100, 0, 5200},
+       {"second echo position", "second echo amplitude"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EchoCurve unit = SyntheticCurve(1000, 5000, c.scene, c.markers, 5, 21);
+    const EchoCheck check = CheckEcho(unit.View(), *build.golden, goldenPeaks);
+    ASSERT_TRUE(check.error.isEmpty());
+    EXPECT_EQ(Failed(check), c.failed);
+    EXPECT_EQ(check.pass, c.failed.empty());
+  }
+}
+
 TEST(EchoCheck, MeasurementsCarryTheirValuesAndLimits) {
   const GoldenCurve golden = GoodGolden();
   const EchoCurve unit = SyntheticCurve(1000, 5000, {{1200, 1650}, {2100.4, 900}, {3000.7, 270}, {5152.2, 300}},

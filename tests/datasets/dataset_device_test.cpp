@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -193,6 +196,68 @@ TEST_F(DatasetCommandTest, RoundTripOnAnIndependentModbusTransmitter) {
   PymodbusPeer peer(folder.path());
   RoundTrip(peer);
 }
+
+// An independent transmitter holding what the window cannot type: its
+// backup saves, compares with it as equal, and writes the odd value back as
+// its words when the unit later holds another.
+TEST_F(DatasetCommandTest, AnOddUnitsBackupLoadsComparesAndRestores) {
+  PymodbusPeer peer(folder.path());
+  const QString port = peer.Port();
+  ASSERT_FALSE(port.isEmpty());
+  peer.SetWord(reg::language, 0xFFFF);
+  peer.SetWord(reg::windowLockTime, 0);
+  peer.SetWord(reg::windowLockTime + 1, 0x8000);  // 2^31 and more
+  const QString saved = File("odd.json");
+  Result r = Run({"save", "--port", port, "--output", saved});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+
+  r = Run({"diff", saved, "--port", port});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_EQ(r.out, "no differences\n");
+
+  peer.SetWord(reg::language, 1);
+  peer.SetWord(reg::windowLockTime + 1, 0);
+  r = Run({"diff", saved, "--port", port});
+  EXPECT_EQ(r.status, 1) << r.err.toStdString();
+  const QStringList rows = Rows(r.out);
+  EXPECT_EQ(RegistersOf(rows), (QStringList{"4245", "4291"})) << r.out.toStdString();
+  EXPECT_TRUE(rows.value(0).endsWith("65535 (outside its list)")) << r.out.toStdString();
+  EXPECT_TRUE(rows.value(1).endsWith("2147483648 (outside its range)")) << r.out.toStdString();
+
+  r = Run({"restore", saved, "--port", port});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+  EXPECT_EQ(peer.Word(reg::language), 0xFFFF);
+  EXPECT_EQ(peer.Word(reg::windowLockTime + 1), 0x8000);
+  EXPECT_EQ(Run({"diff", saved, "--port", port}).out, "no differences\n");
+}
+
+// A file that holds only some parameters is not the unit: what it lacks is
+// a difference, and the command says so by its status.
+TEST_F(DatasetCommandTest, AFileMissingParametersDiffersFromTheDevice) {
+  SimulatedPeer peer;
+  ASSERT_EQ(Run({"save", "--port", "COM1", "--output", File("unit.json")}).status, 0);
+  QFile file(File("unit.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QJsonObject top = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  QJsonArray parameters = top["parameters"].toArray();
+  for (qsizetype i = parameters.size() - 1; i >= 0; --i) {
+    if (parameters[i].toObject()["register"].toInt() == reg::maxLevel) parameters.removeAt(i);
+  }
+  top["parameters"] = parameters;
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(top).toJson());
+  file.close();
+
+  const Result r = Run({"diff", File("unit.json"), "--port", "COM1"});
+  EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
+  const QStringList rows = Rows(r.out);
+  EXPECT_EQ(RegistersOf(rows), QStringList{"4233"}) << r.out.toStdString();
+  EXPECT_TRUE(rows.value(0).contains("200.00") && rows.value(0).contains("(missing)") &&
+              rows.value(0).endsWith("(missing in the file)"))
+      << r.out.toStdString();
+}
+
 
 TEST_F(DatasetCommandTest, TwoFilesAreComparedWithoutADevice) {
   SimulatedPeer peer;

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "app/tables/field_texts.h"
 #include "datasets/model/dataset.h"
@@ -218,6 +221,15 @@ TEST(DatasetFile, SavingReplacesAFileWholeAndRefusesAFolderItCannotWrite) {
   ASSERT_TRUE(load.dataset) << load.error.toStdString();
   EXPECT_EQ(load.dataset->entries, dataset.entries);
   EXPECT_TRUE(SaveDatasetFile(dir.filePath("no/such/folder/unit.json"), dataset));
+  // A dataset that would not load again is not written over a good one.
+  Dataset bad;
+  bad.entries = {{reg::unit, "Unit", "km", {}}};
+  const std::optional<QString> refused = SaveDatasetFile(path, bad);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->endsWith("it would not load again: register 4247 \"Unit\": \"km\" is not an item of the list"))
+      << refused->toStdString();
+  ASSERT_TRUE(LoadDatasetFile(path).dataset);
+  EXPECT_EQ(LoadDatasetFile(path).dataset->entries, dataset.entries);
   const DatasetLoad missing = LoadDatasetFile(dir.filePath("missing.json"));
   EXPECT_FALSE(missing.dataset);
   EXPECT_TRUE(missing.error.startsWith("cannot read")) << missing.error.toStdString();
@@ -230,14 +242,14 @@ TEST(DatasetCompare, ShowsExactlyTheParametersThatDifferWithBothValues) {
   changed.unit = 3;  // in.
   changed.modbusId = 9;
   const std::vector<DatasetDifference> differences =
-      CompareDatasets(DatasetFromImage(factory), DatasetFromImage(changed));
+      CompareDatasets(DatasetFromImage(factory), DatasetFromImage(changed)).differences;
   const std::vector<DatasetDifference> expected = {
       {reg::maxLevel, "Max Level", "200.00", "321.50"},
       {reg::unit, "Unit", "mm", "in."},
       {reg::modbusId, "Modbus ID", "1", "9"},
   };
   EXPECT_EQ(differences, expected);
-  EXPECT_TRUE(CompareDatasets(DatasetFromImage(factory), DatasetFromImage(factory)).empty());
+  EXPECT_TRUE(CompareDatasets(DatasetFromImage(factory), DatasetFromImage(factory)).differences.empty());
   const QString text = DifferencesText(differences, "device", "file");
   EXPECT_TRUE(text.contains("4233")) << text.toStdString();
   EXPECT_TRUE(text.contains("321.50")) << text.toStdString();
@@ -248,19 +260,190 @@ TEST(DatasetCompare, AValueThatShowsAlikeButDiffersShowsItsWords) {
   RegisterImage a = sim::FactoryRegisters();
   RegisterImage b = a;
   a.maxLevel = 200.001f;  // both show "200.00"
-  const std::vector<DatasetDifference> differences = CompareDatasets(DatasetFromImage(a), DatasetFromImage(b));
+  const std::vector<DatasetDifference> differences =
+      CompareDatasets(DatasetFromImage(a), DatasetFromImage(b)).differences;
   ASSERT_EQ(differences.size(), 1u);
   EXPECT_NE(differences[0].left, differences[0].right);
   EXPECT_TRUE(differences[0].left.startsWith("200.00 [")) << differences[0].left.toStdString();
 }
 
-TEST(DatasetCompare, OnlyTheParametersBothHoldAreCompared) {
+// A file that holds a few parameters: those it holds are compared, every
+// other one is a difference of its own, never passed over as equal.
+TEST(DatasetCompare, AParameterOnOneSideOnlyIsADifference) {
   Dataset file;
   file.entries = {{reg::maxLevel, "Max Level", "200", {}}, {reg::unit, "Unit", "cm", {}}};
-  const std::vector<DatasetDifference> differences =
-      CompareDatasets(DatasetFromImage(sim::FactoryRegisters()), file);
-  ASSERT_EQ(differences.size(), 1u);
-  EXPECT_EQ(differences[0].reg, reg::unit);
+  const Dataset device = DatasetFromImage(sim::FactoryRegisters());
+  const DatasetComparison comparison = CompareDatasets(device, file);
+  ASSERT_FALSE(comparison.failedSide) << comparison.error.toStdString();
+  ASSERT_EQ(comparison.differences.size(), device.entries.size() - 1);
+  for (const DatasetDifference& d : comparison.differences) {
+    if (d.reg == reg::unit) {
+      EXPECT_EQ(d, (DatasetDifference{reg::unit, "Unit", "mm", "cm"}));
+      continue;
+    }
+    EXPECT_NE(d.reg, reg::maxLevel);
+    EXPECT_EQ(d.right, "(missing)") << d.reg;
+    EXPECT_EQ(d.note, "missing in the file") << d.reg;
+  }
+  // Either way round.
+  const DatasetComparison reversed = CompareDatasets(file, device);
+  ASSERT_EQ(reversed.differences.size(), comparison.differences.size());
+  EXPECT_EQ(reversed.differences.front().left, "(missing)");
+  EXPECT_NE(DifferencesText(comparison.differences, "device", "file"), "no differences\n");
+}
+
+// A side that is no dataset of its parameters is no comparison: never
+// zeros or a list's first item standing in for its values.
+TEST(DatasetCompare, ASideThatDoesNotApplyIsAnErrorNamingItsEntry) {
+  const Dataset good = DatasetFromImage(sim::FactoryRegisters());
+  Dataset bad = good;
+  for (DatasetEntry& entry : bad.entries) {
+    if (entry.reg == reg::unit) {
+      entry.value = "km";
+      entry.words.clear();
+    }
+  }
+  for (const bool badOnLeft : {false, true}) {
+    SCOPED_TRACE(badOnLeft ? "bad on the left" : "bad on the right");
+    const DatasetComparison comparison = badOnLeft ? CompareDatasets(bad, good) : CompareDatasets(good, bad);
+    ASSERT_TRUE(comparison.failedSide);
+    EXPECT_EQ(*comparison.failedSide, badOnLeft ? 0u : 1u);
+    EXPECT_TRUE(comparison.differences.empty());
+    EXPECT_EQ(comparison.error, "register 4247 \"Unit\": \"km\" is not an item of the list");
+  }
+}
+
+// A unit holding what the window cannot type is saved all the same: the
+// value kept as its words with a flag, loaded again, compared and written
+// back as those words, the flag shown beside the value.
+TEST(DatasetRawValues, AnOddUnitRoundTripsAsItsWords) {
+  struct Case {
+    const char* what;
+    uint16_t reg;
+    std::function<void(RegisterImage&)> make;
+    const char* flag;
+  };
+  const Case cases[] = {
+      {"a selector outside its list", reg::language, [](RegisterImage& r) { r.language = 0xFFFF; },
+       "outside its list"},
+      {"a filter level between its items", reg::filterLevel, [](RegisterImage& r) { r.filterLevel = 35; },
+       "outside its list"},
+      {"a rate not on the list", reg::modbusBaud, [](RegisterImage& r) { r.modbusBaud = 1234; },
+       "outside its list"},
+      {"a float that is NaN", reg::maxLevel, [](RegisterImage& r) { r.maxLevel = std::nanf(""); }, "not a number"},
+      {"an infinite float", reg::dielectricConstant,
+       [](RegisterImage& r) { r.dielectricConstant = std::numeric_limits<float>::infinity(); }, "not a number"},
+      {"a whole number kept as a fraction", reg::probeLength, [](RegisterImage& r) { r.probeLength = 6000.5f; },
+       "not a whole number"},
+      {"a count of 2^31 or more", reg::windowLockTime, [](RegisterImage& r) { r.windowLockTime = 0x80000000u; },
+       "outside its range"},
+      {"an address of 0", reg::modbusId, [](RegisterImage& r) { r.modbusId = 0; }, "outside its range"},
+      {"a product text of 0xFF bytes", reg::productText1,
+       [](RegisterImage& r) { std::memset(r.productText1, 0xFF, sizeof r.productText1); }, "not a text"},
+  };
+  const RegisterImage factory = sim::FactoryRegisters();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegisterImage odd = factory;
+    c.make(odd);
+    const DatasetParameter& parameter = *DatasetParameterAt(c.reg);
+    const Dataset saved = DatasetFromImage(odd);
+    for (const DatasetEntry& entry : saved.entries) {
+      EXPECT_EQ(entry.raw, entry.reg == c.reg ? QString::fromUtf8(c.flag) : QString()) << entry.reg;
+    }
+
+    // What save writes loads again, the same.
+    const QByteArray json = DatasetToJson(saved);
+    const DatasetLoad load = DatasetFromJson(json);
+    ASSERT_TRUE(load.dataset) << load.error.toStdString();
+    EXPECT_EQ(load.dataset->entries, saved.entries);
+    RegisterImage image{};
+    ASSERT_FALSE(ApplyDataset(*load.dataset, image));
+    EXPECT_EQ(WordsOf(image, parameter), WordsOf(odd, parameter));
+
+    // Compared with the unit, nothing differs; with a sound unit, the one
+    // parameter, its flag beside its value.
+    const DatasetComparison same = CompareDatasets(*load.dataset, saved);
+    ASSERT_FALSE(same.failedSide) << same.error.toStdString();
+    EXPECT_TRUE(same.differences.empty());
+    const DatasetComparison other = CompareDatasets(DatasetFromImage(factory), *load.dataset);
+    ASSERT_FALSE(other.failedSide) << other.error.toStdString();
+    ASSERT_EQ(other.differences.size(), 1u);
+    EXPECT_EQ(other.differences[0].reg, c.reg);
+    EXPECT_TRUE(other.differences[0].right.endsWith(QStringLiteral(" (%1)").arg(c.flag)))
+        << other.differences[0].right.toStdString();
+
+    // The unit itself takes it back as it was; so does a sound unit, as raw
+    // words, unless the line would lose the unit by it.
+    QString error;
+    const std::optional<RestorePlan> back = PlanRestore(odd, *load.dataset, &error, {.withUnitData = true});
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_TRUE(back->changedRegisters.empty());
+    const std::optional<RestorePlan> onto = PlanRestore(factory, *load.dataset, &error, {.withUnitData = true});
+    if (c.reg == reg::modbusId || c.reg == reg::modbusBaud) {
+      EXPECT_FALSE(onto);
+      EXPECT_TRUE(error.endsWith("would leave the unit unreachable")) << error.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(onto) << error.toStdString();
+    EXPECT_EQ(WordsOf(onto->after, parameter), WordsOf(odd, parameter));
+    ASSERT_EQ(onto->differences.size(), 1u);
+    EXPECT_TRUE(onto->differences[0].right.endsWith(QStringLiteral(" (%1)").arg(c.flag)));
+  }
+}
+
+// The flag lets words the window cannot type through only while the value
+// still reads as they show; it is no way around the checks.
+TEST(DatasetRawValues, AFlagOnlyKeepsWordsThatShowAsTheValue) {
+  RegisterImage odd = sim::FactoryRegisters();
+  odd.language = 0xFFFF;
+  const QByteArray saved = DatasetToJson(DatasetFromImage(odd));
+  const auto edited = [&](const std::function<void(QJsonObject&)>& edit) {
+    QJsonObject top = QJsonDocument::fromJson(saved).object();
+    QJsonArray parameters = top["parameters"].toArray();
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+      QJsonObject item = parameters[i].toObject();
+      if (item["register"].toInt() != reg::language) continue;
+      edit(item);
+      parameters[i] = item;
+    }
+    top["parameters"] = parameters;
+    return DatasetFromJson(QJsonDocument(top).toJson());
+  };
+  const auto language = [](const DatasetLoad& load) {
+    RegisterImage image{};
+    EXPECT_FALSE(ApplyDataset(*load.dataset, image));
+    return image.language;
+  };
+
+  // Without its flag (a file of an older program) the odd value is refused.
+  DatasetLoad load = edited([](QJsonObject& item) { item.remove("raw"); });
+  EXPECT_FALSE(load.dataset);
+  EXPECT_TRUE(load.error.contains("register 4245 \"Language\": \"65535\" is not an item")) << load.error.toStdString();
+  // The value typed over in the file is taken as typed, and its flag goes.
+  load = edited([](QJsonObject& item) { item["value"] = "Traditional"; });
+  ASSERT_TRUE(load.dataset) << load.error.toStdString();
+  EXPECT_EQ(language(load), 1);
+  for (const DatasetEntry& entry : load.dataset->entries) EXPECT_TRUE(entry.raw.isEmpty()) << entry.reg;
+  // Words that are an item after all: a plain value.
+  load = edited([](QJsonObject& item) {
+    item["value"] = "English";
+    item["words"] = QJsonArray{0};
+  });
+  ASSERT_TRUE(load.dataset) << load.error.toStdString();
+  EXPECT_EQ(language(load), 0);
+  // A flag with no words to keep: refused as the value it is.
+  load = edited([](QJsonObject& item) { item.remove("words"); });
+  EXPECT_FALSE(load.dataset);
+  // The flag's text is the words' own, whatever the file says.
+  load = edited([](QJsonObject& item) { item["raw"] = "anything"; });
+  ASSERT_TRUE(load.dataset) << load.error.toStdString();
+  EXPECT_EQ(language(load), 0xFFFF);
+  for (const DatasetEntry& entry : load.dataset->entries) {
+    if (entry.reg == reg::language) {
+      EXPECT_EQ(entry.raw, "outside its list");
+    }
+  }
 }
 
 // Another unit of the same model: its own calibration, echo markers and
@@ -378,6 +561,52 @@ TEST(RecipeUnitData, ARecipeCarriesNoUnitDataAndIgnoresItWithANote) {
             (QStringList{"register 4261 \"Low Count\"", "register 4271 \"DAC Out2 20mA\""}));
   for (const DatasetEntry& entry : load.recipe->dataset.entries) {
     EXPECT_FALSE(DatasetParameterAt(entry.reg)->unitSpecific) << entry.name.toStdString();
+  }
+}
+
+// Each setting is held to the field that takes it when the recipe loads,
+// not when a run reads the field: a whole number where the procedures read
+// one, a number of their range.
+TEST(RecipeSettings, EachValueIsCheckedAsItsField) {
+  const auto recipe = [](int field, const char* name, QJsonValue value) {
+    Recipe base;
+    base.model = "TDR6-CA";
+    QJsonObject top = QJsonDocument::fromJson(RecipeToJson(base)).object();
+    top["settings"] = QJsonArray{QJsonObject{{"field", field}, {"name", name}, {"value", value}}};
+    return RecipeFromJson(QJsonDocument(top).toJson());
+  };
+  const struct {
+    int field;
+    const char* name;
+    QJsonValue value;
+    const char* refusal;  // empty: loads
+  } cases[] = {
+      {54, "Probe Length", "6000", ""},
+      {54, "Probe Length", 6000, ""},
+      {54, "Probe Length", "6000.5", "setting 54 \"Probe Length\": '6000.5' is not a valid integer value"},
+      {54, "Probe Length", 6000.5, "setting 54 \"Probe Length\": '6000.5' is not a valid integer value"},
+      {60, "Distance", "1e3", "setting 60 \"Distance\": '1e3' is not a valid integer value"},
+      {61, "Interval", "250.0", "setting 61 \"Interval\": '250.0' is not a valid integer value"},
+      {65, "Interval", "-100", "setting 65 \"Interval\": -100 is out of range (0-2147483647)"},
+      {57, "Delay Time", "3000000000", "setting 57 \"Delay Time\": '3000000000' is not a valid integer"},
+      {53, "Motor Offset", "225", ""},
+      {68, "Delay Time", "", "setting 68 \"Delay Time\": '' is not a valid integer value"},
+      {63, "Accuracy", "0.002", ""},
+      {63, "Accuracy", "1e39", "setting 63 \"Accuracy\": 1e39 is out of range"},
+      {66, "Tolerance", "5.000", ""},
+      {66, "Tolerance", "-1.5", "setting 66 \"Tolerance\": -1.5 is out of range"},
+      {66, "Tolerance", "five", "setting 66 \"Tolerance\": 'five' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name).arg(c.value.toVariant().toString()).toStdString());
+    const RecipeLoad load = recipe(c.field, c.name, c.value);
+    if (*c.refusal == '\0') {
+      ASSERT_TRUE(load.recipe) << load.error.toStdString();
+      ASSERT_EQ(load.recipe->settings.size(), 1u);
+      continue;
+    }
+    EXPECT_FALSE(load.recipe);
+    EXPECT_TRUE(load.error.startsWith(QString::fromUtf8(c.refusal))) << load.error.toStdString();
   }
 }
 

@@ -135,6 +135,32 @@ TEST_F(DatasetWindowTest, SaveCompareAndRestoreOnTheStripsLink) {
   EXPECT_EQ(Sql("SELECT kind, outcome FROM runs"), QStringList{"dataset_write|pass"});
 }
 
+// A file that lacks a parameter shows it as missing, and a restore neither
+// counts it as written nor touches it.
+TEST_F(DatasetWindowTest, AParameterTheFileLacksIsShownMissingAndLeftAlone) {
+  Dataset file = DatasetFromImage(bench->transmitter().Registers());
+  std::erase_if(file.entries, [](const DatasetEntry& e) { return e.reg == reg::maxLevel; });
+  for (DatasetEntry& entry : file.entries) {
+    if (entry.reg == reg::unit) {
+      entry.value = "cm";
+      entry.words.clear();
+    }
+  }
+  ASSERT_FALSE(SaveDatasetFile(Path("partial.json"), file));
+  bench->transmitter().Edit([](RegisterImage& r) { r.maxLevel = 321.0f; });
+
+  ASSERT_TRUE(window->PrepareRestore(Path("partial.json"))) << window->Status().toStdString();
+  EXPECT_EQ(TableColumn(1), (QStringList{"Max Level", "Unit"}));
+  EXPECT_EQ(TableColumn(2), (QStringList{"321.00", "mm"}));
+  EXPECT_EQ(TableColumn(3), (QStringList{"(missing)", "cm"}));
+  EXPECT_EQ(TableColumn(4), (QStringList{"missing in the file", ""}));
+  EXPECT_TRUE(window->Status().endsWith("writes 1 of them")) << window->Status().toStdString();
+  ASSERT_TRUE(window->WritePending()) << window->Status().toStdString();
+  EXPECT_EQ(bench->transmitter().Registers().unit, 1);
+  EXPECT_EQ(bench->transmitter().Registers().maxLevel, 321.0f);
+  EXPECT_EQ(TableColumn(1), QStringList{"Max Level"});
+}
+
 TEST_F(DatasetWindowTest, TheUnitsOwnCalibrationIsWrittenOnlyWithItsBoxChecked) {
   ASSERT_TRUE(window->SaveFromDevice(Path("old.json"))) << window->Status().toStdString();
   const RegisterImage old = bench->transmitter().Registers();
