@@ -295,27 +295,49 @@ TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
   Pick(17, 0);
   ClickButton(11);
   ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
   const QStringList runs = Sql("SELECT kind, outcome, parent_id = (SELECT id FROM runs WHERE kind = 'one_button')"
                                " FROM runs ORDER BY rowid");
-  // The chain passes or fails with its QC test.
-  const QString verdict = FieldText(69) == "PASS" ? "pass" : "fail";
-  EXPECT_EQ(runs, (QStringList{"one_button|" + verdict + "|0", "distance_calibration|pass|1",
-                               "current_calibration|pass|1", "qc_verify|" + verdict + "|1"}));
+  EXPECT_EQ(runs, (QStringList{"one_button|pass|0", "distance_calibration|pass|1", "current_calibration|pass|1",
+                               "qc_verify|pass|1"}));
   // The table entry written, the DAC values trimmed, the QC points.
   EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind ="
                 " 'distance_calibration' AND m.name = 'register 4297' AND m.verdict = 'pass'"),
             QStringList{"1"});
-  // Each trim's DAC value and reading; the calibration mode entered and left.
-  EXPECT_EQ(Sql("SELECT count(*) >= 2, sum(m.name = 'current') = count(*) FROM measurements m JOIN runs r ON"
-                " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.step LIKE '% mA trim'"
-                " AND m.name IN ('DAC value', 'current') AND m.name = 'current'"),
-            QStringList{"1|1"});
+  // Each trim has its DAC value and its reading; the calibration mode
+  // entered and left.
+  const QStringList trims = Sql("SELECT m.step, sum(m.name = 'DAC value') > 0, sum(m.name = 'current') > 0 FROM"
+                                " measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'current_calibration'"
+                                " AND m.step LIKE '% mA trim' GROUP BY m.step ORDER BY m.step");
+  EXPECT_GE(trims.size(), 2) << trims.join(' ').toStdString();
+  for (const QString& trim : trims) EXPECT_TRUE(trim.endsWith("|1|1")) << trim.toStdString();
   EXPECT_EQ(Sql("SELECT group_concat(CAST(m.value AS INTEGER), ',') FROM measurements m JOIN runs r ON"
                 " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.name = 'register 4272'"),
             QStringList{"1,0"});
   EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'qc_verify'"
                 " AND m.name = 'error'"),
             QStringList{"2"});
+}
+
+// A unit that fails its QC test fails the one-button run, which records it
+// so: the procedures before it passed.
+TEST_F(RecordedChainTest, AUnitFailingItsQcTestFailsTheOneButtonRun) {
+  SetFieldText(54, "3000");
+  SetFieldText(55, "300");
+  SetFieldText(56, "800");
+  SetFieldText(57, "500");
+  SetFieldText(59, "1");
+  SetFieldText(60, "300");
+  SetFieldText(61, "250");
+  SetFieldText(62, "500");
+  Plan("1000", "2000", "1000");
+  SetFieldText(66, "0.001");  // no unit is that close
+  Pick(17, 0);
+  ClickButton(11);
+  ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  EXPECT_EQ(FieldText(69), "FAIL");
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"),
+            (QStringList{"one_button|fail", "distance_calibration|pass", "current_calibration|pass", "qc_verify|fail"}));
 }
 
 // The helper process calibrates twenty positions and prints each commit;
