@@ -29,6 +29,7 @@
 #include "app/datasets/dataset_command.h"
 #include "app/echo/echo_command.h"
 #include "app/records/records_command.h"
+#include "app/records/records_closing.h"
 #include "app/records/records_settings.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
@@ -46,6 +47,9 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   // Ports: the settings file names hardware, the simulated bench takes
   // COM1-COM3, the command line has the last word.
   const vx_ini settings(SettingsFilePath(), SettingsDefaultsFilePath());
+  // The records server's connection may carry its password.
+  QString settingsProblem;
+  if (!settings.ProtectSecrets(&settingsProblem)) std::fprintf(stderr, "tavro: %s\n", qPrintable(settingsProblem));
   StartFacts facts;
   facts.places = filePlaces();
   facts.settingsFile = settings.FileName();
@@ -97,6 +101,10 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   // A database that cannot be written (damaged, locked, a folder without
   // the right to write) is said once; the runs stay queued meanwhile.
   QTimer::singleShot(3000, form1.get(), [] {
+    if (const QString notice = TakeRecordsNotice(); !notice.isEmpty()) {
+      LogLine(notice);
+      std::fprintf(stderr, "tavro: %s\n", qPrintable(notice));
+    }
     if (const QString problem = RecordsWriteProblem(); !problem.isEmpty()) {
       ShowMessage("The runs are not being recorded: " + problem.toStdString());
     }
@@ -108,8 +116,11 @@ int Run(QApplication& app, const tavro::CommandLine& options) {
   form1.reset();  // FormDestroy saves the settings
   // Ends the office engine of an unsaved report while Qt is still up.
   reportsState().Reset();
-  // The runs queued are committed before the records' threads end.
-  CloseRecords();
+  // The runs queued are committed before the records' threads end, for as
+  // long as the database takes them; what it does not is kept for the next
+  // start and said here.
+  const QString unsaved = CloseRecords(RecordsClosingProgress());
+  if (!unsaved.isEmpty()) std::fprintf(stderr, "tavro: %s\n", qPrintable(unsaved));
   return status;
 }
 

@@ -6,12 +6,15 @@
 #include "connection/control/link_objects.h"
 #include "connection/control/strip_buttons.h"
 #include "connection/parameters/write_parameters.h"
+#include "connection/recording/run_context.h"
 #include "hart/exchange_beside_window.h"
 #include "hart/hart_link.h"
 #include "hart/hart_state.h"
 #include "link/message_box.h"
 #include "link/register_map.h"
 #include "link/shutdown.h"
+#include "records/model/measurements.h"
+#include "records/recorder/recorder.h"
 
 namespace tavro {
 namespace {
@@ -79,19 +82,42 @@ std::vector<uint16_t> HartWritableRegisters() {
 int WriteParametersHart() {
   if (!WriteParameters()) return 1;
   const PendingParameters& pending = pendingParameters();
+  const LiveReadings& readings = liveReadings();
   HartState& state = hartState();
-  for (const HartWriteRegister& write : ChangedHartRegisters(pending, liveReadings())) {
+  const std::vector<HartWriteRegister> changed = ChangedHartRegisters(pending, readings);
+  if (changed.empty()) {
+    state.reloadParameters = true;
+    ShowMessage("寫入完成");
+    return 1;
+  }
+  // The write is a run of its own, as over Modbus: each register sent, from
+  // what the transmitter last reported to what was sent.
+  const QString run = BeginRun({RunKind::kParameterSync, ConnectedUnit(), {.transmitterLine = HartLineText()}, {}});
+  const auto record = [&](const HartWriteRegister& write, bool confirmed) {
+    for (uint16_t i = 0; i < write.words; ++i) {
+      const auto reg = static_cast<uint16_t>(write.reg + i);
+      RecordMeasurement(run, RegisterWritten(QStringLiteral("parameters"), reg, readings.Word(reg),
+                                             pending.Word(reg), confirmed));
+    }
+  };
+  for (const HartWriteRegister& write : changed) {
     const std::array<uint16_t, 2> words = {pending.Word(write.reg),
                                            pending.Word(static_cast<uint16_t>(write.reg + 1))};
     const uint8_t written = ExchangeBesideWindow(
         [&] { return state.master.WriteWords(hartModemPort(), write.reg, write.words, words.data(), true); });
+    record(write, written != 0);
     // The program is ending (its end closed the port): nobody is told.
-    if (ShutdownRequested()) return 0;
+    if (ShutdownRequested()) {
+      EndRun(run, Outcome::kStopped, QStringLiteral("the program ended during the write"));
+      return 0;
+    }
     if (written == 0) {
+      EndRun(run, Outcome::kError, QStringLiteral("寫入失敗"));
       ShowMessage("寫入失敗");
       return 0;
     }
   }
+  EndRun(run, Outcome::kPass);
   state.reloadParameters = true;
   ShowMessage("寫入完成");
   return 1;

@@ -255,8 +255,9 @@ int Restore(const Parsed& parsed, const QString& folder, const QString& recordsF
   request.lineText = open.Text();
   const uint8_t slave = open.line.slave;
   const RestoreOutcome outcome = open.Restore(request);
-  CloseRecords();
+  const QString unsaved = CloseRecords();
   (outcome.ok ? out : err) << outcome.message << '\n';
+  if (!unsaved.isEmpty()) err << "dataset: " << unsaved << '\n';
   if (outcome.ok && !parsed.hart && (outcome.slave != slave || outcome.baud != parsed.baud)) {
     out << "the transmitter now answers at address " << outcome.slave << ", " << outcome.baud << " baud\n";
   }

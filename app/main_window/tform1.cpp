@@ -217,6 +217,13 @@ void TForm1::BuildTitleStrip() {
     build_->fast_mode_badge = badge;
   }
   build_->records_badge = new RecordsBadge(this);
+  // Several benches may share a computer or a disk image: the station's
+  // own name says which one this is, and every run carries it.
+  auto* station = new QLabel(StationBadgeText(), this);
+  station->setObjectName(QStringLiteral("station_badge"));
+  station->setStyleSheet(QStringLiteral("color: rgb(160, 200, 230);"));
+  station->setGeometry(170, 14, 220, 18);
+  station->raise();
 }
 
 void TForm1::FormCreate() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "records/model/csv.h"
+#include "records/queries/run_export.h"
 #include "records/queries/run_queries.h"
 #include "records/store/local_store.h"
 
@@ -119,8 +120,9 @@ void Show(const RunRecord& run, QTextStream& out) {
   line("work order", run.unit.workOrder);
   line("customer", run.unit.customer);
   line("transmitter", QStringLiteral("firmware %1, serial %2").arg(run.unit.firmware, run.unit.deviceSerial));
-  line("station", QStringLiteral("%1, version %2, %3 mode, operator %4")
-                      .arg(run.station.host, run.station.version, run.station.mode, run.station.operatorName));
+  line("station", QStringLiteral("%1 on %2, version %3, %4 mode, operator %5")
+                      .arg(run.station.name, run.station.host, run.station.version, run.station.mode,
+                           run.station.operatorName));
   line("meter", run.instruments.meter);
   line("stage", QStringLiteral("%1 on %2").arg(run.instruments.stageKind, run.instruments.stagePort));
   line("line", run.instruments.transmitterLine);
@@ -182,21 +184,28 @@ int RunRecordsCommand(const QStringList& arguments, const QString& defaultDataba
       Show(*run, out);
       return 0;
     }
-    QFile file(parsed->output);
-    QTextStream toFile(&file);
-    QTextStream* target = &out;
+    const std::vector<RunSummary> runs = ListRuns(store.db(), parsed->filter);
     if (!parsed->output.isEmpty()) {
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        err << "records: cannot write " << parsed->output << ": " << file.errorString() << '\n';
+      std::vector<QString> ids;
+      for (const RunSummary& run : runs) ids.push_back(run.id);
+      QString why;
+      const std::optional<int> written = ExportRunsCsv(store, ids, parsed->output, &why);
+      if (!written) {
+        err << "records: cannot write " << parsed->output << ": " << why << '\n';
         return 1;
       }
-      target = &toFile;
+      err << "records: " << *written << " runs written to " << parsed->output << '\n';
+      return 0;
     }
-    *target << CsvHeader();
-    for (const RunSummary& summary : ListRuns(store.db(), parsed->filter)) {
-      if (const std::optional<RunRecord> run = store.LoadRun(summary.id)) *target << CsvLines(*run);
+    out << CsvHeader();
+    for (const RunSummary& summary : runs) {
+      if (const std::optional<RunRecord> run = store.LoadRun(summary.id)) out << CsvLines(*run);
     }
-    target->flush();
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+      err << "records: the output could not be written\n";
+      return 1;
+    }
     return 0;
   } catch (const RecordsError& e) {
     err << "records: " << e.what() << '\n';

@@ -9,6 +9,8 @@ RecordsOptions RecordsOptionsFromSettings(const vx_ini& settings, const QString&
   options.server = settings.Read(QString::fromLatin1(kRecordsSection), QString::fromLatin1(kRecordsServerKey), {})
                        .trimmed()
                        .toStdString();
+  options.station =
+      settings.Read(QString::fromLatin1(kRecordsSection), QString::fromLatin1(kRecordsStationKey), {}).trimmed();
   return options;
 }
 

@@ -30,6 +30,7 @@
 #include "records/recorder/recorder.h"
 #include "widgets/window_controls.h"
 #include "records/model/csv.h"
+#include "records/queries/run_export.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
 #include "reports/qc_report.h"
@@ -196,7 +197,9 @@ void RecordsWindow::More() { ShowRuns(true); }
 
 void RecordsWindow::ShowRuns(bool append) {
   RunFilter filter = Filter();
-  if (append) filter.offset = static_cast<int>(runs_.size());
+  // The page after the last run shown, not after as many runs: runs
+  // recorded meanwhile would shift an offset and show a run twice.
+  if (append && !runs_.empty()) filter.after = RunFilter::Key{runs_.back().startedAt, runs_.back().id};
   std::vector<RunSummary> page;
   message_.clear();
   if (std::unique_ptr<LocalStore> store = Reader(databasePath_, &message_)) {
@@ -265,9 +268,6 @@ std::vector<QString> RecordsWindow::SelectedRuns() const {
     const QTableWidgetItem* item = runTable_->item(row, 0);
     if (item != nullptr && item->isSelected()) ids.push_back(runs_[static_cast<size_t>(row)].id);
   }
-  if (ids.empty()) {
-    for (const RunSummary& run : runs_) ids.push_back(run.id);
-  }
   return ids;
 }
 
@@ -276,34 +276,26 @@ void RecordsWindow::SelectRun(int row) { runTable_->setCurrentCell(row, 0); }
 bool RecordsWindow::ExportCsv(const QString& path) {
   QString why;
   std::unique_ptr<LocalStore> store = Reader(databasePath_, &why);
-  if (!store) {
-    message_ = why;
-    RefreshStatus();
-    return false;
-  }
-  // Written under a hidden name and then put in place, so a failed export
-  // leaves no half file under the name asked for.
-  const QString partial = QFileInfo(path).dir().filePath(QLatin1Char('.') + QFileInfo(path).fileName() + ".saving");
-  QFile file(partial);
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  if (ok) {
-    ok = file.write(CsvHeader().toUtf8()) >= 0;
-    for (const QString& id : SelectedRuns()) {
-      if (!ok) break;
-      if (const std::optional<RunRecord> run = store->LoadRun(id)) ok = file.write(CsvLines(*run).toUtf8()) >= 0;
+  std::optional<int> written;
+  if (store) {
+    try {
+      // Nothing selected: every run the filter selects, not only the pages
+      // shown so far.
+      std::vector<QString> ids = SelectedRuns();
+      if (ids.empty()) {
+        RunFilter all = Filter();
+        all.limit = 0;
+        for (const RunSummary& run : ListRuns(store->db(), all)) ids.push_back(run.id);
+      }
+      written = ExportRunsCsv(*store, ids, path, &why);
+    } catch (const RecordsError& error) {
+      why = QString::fromStdString(error.what());
     }
-    ok = file.flush() && ok;
-    file.close();
   }
-  if (ok) {
-    QFile::remove(path);
-    ok = QFile::rename(partial, path);
-  }
-  if (!ok) QFile::remove(partial);
-  message_ = ok ? QStringLiteral("Exported to %1").arg(path)
-                : QStringLiteral("Not exported to %1: %2").arg(path, file.errorString());
+  message_ = written ? QStringLiteral("Exported %1 runs to %2").arg(*written).arg(path)
+                     : QStringLiteral("Not exported to %1: %2").arg(path, why);
   RefreshStatus();
-  return ok;
+  return written.has_value();
 }
 
 void RecordsWindow::AskAndExport() {
@@ -396,6 +388,21 @@ void RecordsWindow::RefreshStatus() {
   parts << QStringLiteral("%1 runs listed").arg(runs_.size());
   const int waiting = RunsWaiting();
   if (waiting >= 0) parts << QStringLiteral("%1 waiting for the server").arg(waiting);
+  if (RunsRefused() > 0) {
+    // Named, so someone can mend what the server cannot take (the run goes
+    // again once it changes).
+    QString why;
+    if (std::unique_ptr<LocalStore> store = Reader(databasePath_, &why)) {
+      try {
+        QStringList refused;
+        for (const LocalStore::RefusedRun& run : store->RefusedRuns(3)) {
+          refused << QStringLiteral("%1 (%2)").arg(run.id, run.why);
+        }
+        parts << QStringLiteral("%1 refused by the server: %2").arg(store->RefusedCount()).arg(refused.join(", "));
+      } catch (const RecordsError&) {
+      }
+    }
+  }
   if (!message_.isEmpty()) parts << message_;
   if (const QString problem = RecordsProblem(); !problem.isEmpty()) parts << problem;
   status_->setText(parts.join(QStringLiteral(" | ")));

@@ -42,11 +42,12 @@ class RecordsWindow : public QWidget {
   void More();  // the next page below
   // The runs listed, newest first.
   const std::vector<RunSummary>& Runs() const { return runs_; }
-  // The selected rows' runs, or every run listed when none is selected.
+  // The selected rows' runs; empty when none is selected.
   std::vector<QString> SelectedRuns() const;
   void SelectRun(int row);
-  // Writes the selection's runs as CSV; false (with the reason in the
-  // status line) when the file cannot be written.
+  // Writes the selection's runs as CSV, or with none selected every run
+  // the filter selects; false (with the reason in the status line) when the
+  // file cannot be written.
   bool ExportCsv(const QString& path);
   QString Status() const;
   // The echo curves as last fetched ("Get ADC"), each curve's window of

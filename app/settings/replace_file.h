@@ -5,11 +5,16 @@
 // rewritten in place. No flush to the disk: the settings are written up to
 // thirty times in a row, and the rename keeps them whole on its own.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+#include <optional>
 
 namespace tavro {
 
 // False with the reason in `error` when the file could not be written.
-bool ReplaceFileContents(const QString& path, const QByteArray& contents, QString* error);
+// `permissions`: the file's from now on (before its new contents are in
+// place); none: as the old file had them (a new file: readable by all).
+bool ReplaceFileContents(const QString& path, const QByteArray& contents, QString* error,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 }  // namespace tavro

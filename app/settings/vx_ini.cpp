@@ -50,6 +50,15 @@ bool IsWritableFolder(const QFileInfo& info) {
   return folder.isDir() && (folder.permissions() & QFileDevice::WriteOwner) != 0;
 }
 
+// The values that may carry a password: the records server's connection.
+struct SecretKey {
+  const char* section;
+  const char* key;
+};
+constexpr SecretKey kSecretKeys[] = {{"RECORDS", "SERVER"}};
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 [[noreturn]] void ThrowWriteError(const QString& path, const QString& reason) {
   throw EIniFileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason).toStdString());
 }
@@ -172,10 +181,31 @@ void vx_ini::Write(const QString& section, const QString& key, const QString& va
   if (ini_->ini.Save(text) < 0) ThrowWriteError(path_, QStringLiteral("cannot format the file"));
 
   QString reason;
-  if (!ReplaceFileContents(path_, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                           &reason)) {
+  if (!ReplaceFileContents(path_, QByteArray(text.data(), static_cast<qsizetype>(text.size())), &reason,
+                           HoldsSecret() ? std::optional(kOwnerOnly) : std::nullopt)) {
     ThrowWriteError(path_, reason);
   }
+}
+
+bool vx_ini::HoldsSecret() const {
+  for (const SecretKey& secret : kSecretKeys) {
+    const char* value = ini_->ini.GetValue(secret.section, secret.key, "");
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+bool vx_ini::ProtectSecrets(QString* problem) const {
+  const QFileInfo info(path_);
+  if (!info.isFile() || !Load(false) || !HoldsSecret()) return true;
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if ((info.permissions() & kOthers) == 0) return true;
+  if (QFile::setPermissions(path_, kOwnerOnly)) return true;
+  *problem = QStringLiteral("\"%1\" holds the records server's connection and is readable by others: its"
+                            " permissions could not be changed").arg(path_);
+  return false;
 }
 
 }  // namespace tavro

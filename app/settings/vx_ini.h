@@ -55,11 +55,18 @@ class vx_ini {
   // Empty when the file is absent or sound.
   bool Readable(QString* problem) const;
 
+  // A file that holds a secret (the records server's connection string,
+  // which may carry its password) is kept readable by its owner only: every
+  // write makes it so, and this makes an existing one so. False with the
+  // reason when the file's permissions could not be changed.
+  bool ProtectSecrets(QString* problem) const;
+
   static constexpr qint64 kMostSettingsBytes = 1 << 20;
 
  private:
   // The file's values, over the defaults file's when `withDefaults`.
   bool Load(bool withDefaults, QString* problem = nullptr) const;
+  bool HoldsSecret() const;
 
   QString path_;
   QString defaultsPath_;

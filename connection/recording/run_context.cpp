@@ -45,6 +45,8 @@ QString TransmitterLineText() {
   return QStringLiteral("%1 %2 baud, address %3").arg(ComboText(window.port_box), ComboText(window.baud_box), address);
 }
 
+QString HartLineText() { return ComboText(mainWindow().port_box) + QStringLiteral(" HART, 1200 baud"); }
+
 void RecordRegisterWrite(uint16_t reg, std::optional<double> previous, double value, bool confirmed) {
   const QString run = CurrentRunId();
   if (run.isEmpty()) return;

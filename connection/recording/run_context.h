@@ -13,6 +13,8 @@ namespace tavro {
 
 UnitIdentity ConnectedUnit();
 QString TransmitterLineText();
+// The HART modem's line ("COM1 HART, 1200 baud").
+QString HartLineText();
 
 // A write to the transmitter, into the run going on (if any): the register,
 // the value the register mirror held before, the value sent, and whether

@@ -74,8 +74,6 @@ std::optional<HartDatasetLine> WindowHartLine(QString* why) {
   return line;
 }
 
-QString HartLineText() { return ComboText(mainWindow().port_box) + QStringLiteral(" HART, 1200 baud"); }
-
 RestoreOptions WindowRestoreOptions(bool withUnitData) {
   RestoreOptions options;
   options.withUnitData = withUnitData;

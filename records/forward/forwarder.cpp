@@ -50,11 +50,15 @@ void Forwarder::Loop() {
     std::lock_guard lock(mutex_);
     return stopping_;
   };
+  const auto count = [&] {
+    waiting_ = local->PendingCount();
+    refused_ = local->RefusedCount();
+  };
   while (!stopping()) {
     bool serverFailed = false;
     try {
       if (!local) local = std::make_unique<LocalStore>(options_.databasePath);
-      waiting_ = local->PendingCount();
+      count();
       const std::vector<QString> ids = local->PendingRuns(options_.batch);
       if (ids.empty()) {
         {
@@ -66,16 +70,27 @@ void Forwarder::Loop() {
       }
       try {
         if (!server) {
-          server = std::make_unique<PgConnection>(options_.server, stopping);
+          server = std::make_unique<PgConnection>(options_.server, stopping, 10000, options_.statementTimeoutMs);
           UpgradeServerSchema(*server);
         }
         for (const QString& id : ids) {
           if (stopping()) break;
-          const std::optional<RunRecord> run = local->LoadRun(id);
-          if (run) SendRun(*server, *run);
-          local->MarkForwarded(id, QDateTime::currentDateTimeUtc());
-          ++sent_;
-          waiting_ = std::max(0, waiting_.load() - 1);
+          int64_t revision = 0;
+          const std::optional<RunRecord> run = local->LoadRun(id, &revision);
+          if (!run) continue;
+          try {
+            SendRun(*server, *run, revision);
+          } catch (const PgError& error) {
+            if (!error.RefusesTheData()) throw;
+            // Sending it again would fail again: it waits on the bench,
+            // named, and the runs behind it go on.
+            local->MarkRefused(id, revision, QString::fromStdString(error.what()));
+            count();
+            continue;
+          }
+          // A change committed while the run was on its way sends it again.
+          if (local->MarkForwarded(id, revision, QDateTime::currentDateTimeUtc())) ++sent_;
+          count();
         }
       } catch (const PgError&) {
         serverFailed = true;
@@ -93,6 +108,8 @@ void Forwarder::Loop() {
         std::lock_guard lock(mutex_);
         problem_ = QString::fromStdString(error.what());
       }
+      // Nothing goes until the program is upgraded: no need to knock often.
+      if (dynamic_cast<const ServerSchemaNewer*>(&error) != nullptr) retryMs = options_.maxRetryMs;
       Pause(retryMs);
       retryMs = std::min(retryMs * 2, options_.maxRetryMs);
     }

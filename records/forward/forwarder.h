@@ -6,7 +6,9 @@
 // unreachable only makes it wait (longer each time, up to a ceiling) and try
 // again; a run is never held up by it, since the run is committed locally
 // first. A reply lost after the server's commit sends the run again, which
-// the server stores once.
+// the server stores once. A run the server refuses for what it holds (a
+// text its encoding cannot take, a constraint) is set aside on the bench
+// with the server's reason, and the runs behind it go on.
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +27,7 @@ class Forwarder {
     int maxRetryMs = 30000;
     int idleCheckMs = 10000;  // looks at the outbox at least this often
     int batch = 50;
+    int statementTimeoutMs = 30000;  // a server that stops answering is left after this
   };
 
   explicit Forwarder(Options options);
@@ -36,6 +39,8 @@ class Forwarder {
   void Wake();
   // Runs waiting in the outbox (-1 until the thread has counted them).
   int Waiting() const { return waiting_.load(); }
+  // Runs the server refused, set aside on the bench (-1 until counted).
+  int Refused() const { return refused_.load(); }
   uint64_t Sent() const { return sent_.load(); }
   // Why runs are waiting (the server unreachable...); empty when they go.
   QString Problem() const;
@@ -51,6 +56,7 @@ class Forwarder {
   bool woken_ = false;
   QString problem_;
   std::atomic<int> waiting_{-1};
+  std::atomic<int> refused_{-1};
   std::atomic<uint64_t> sent_{0};
   std::thread thread_;
 };

@@ -29,7 +29,7 @@ QString CsvField(const QString& text) {
 QString CsvHeader() {
   return QStringLiteral(
       "run_id,kind,started_at,ended_at,outcome,message,unit_name,unit_model,unit_date,work_order,customer,"
-      "device_firmware,device_serial,station_host,program_version,station_mode,operator_name,meter,stage_kind,"
+      "device_firmware,device_serial,station_host,station_name,program_version,station_mode,operator_name,meter,stage_kind,"
       "stage_port,transmitter_line,seq,step,name,value,previous,unit,low,high,position,verdict,text,taken_at\n");
 }
 
@@ -48,6 +48,7 @@ QString CsvLines(const RunRecord& run) {
                    TextField(run.unit.firmware),
                    TextField(run.unit.deviceSerial),
                    TextField(run.station.host),
+                   TextField(run.station.name),
                    TextField(run.station.version),
                    TextField(run.station.mode),
                    TextField(run.station.operatorName),

@@ -10,6 +10,10 @@
 
 namespace tavro {
 
+// The byte-order mark a file of runs starts with: a spreadsheet on Windows
+// then reads its texts (Chinese among them) as UTF-8.
+inline constexpr char kCsvByteOrderMark[] = "\xEF\xBB\xBF";
+
 QString CsvHeader();
 QString CsvLines(const RunRecord& run);
 

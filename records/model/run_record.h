@@ -70,6 +70,7 @@ struct StationIdentity {
   QString version;
   QString mode;  // "design" (the line's own timings) or "fast"
   QString operatorName;
+  QString name;  // the station as "Setting.ini" names it (several may share a host)
   bool operator==(const StationIdentity&) const = default;
 };
 

@@ -23,6 +23,11 @@ WhereClause BuildWhere(const RunFilter& filter) {
   if (filter.outcome) terms << QStringLiteral("outcome = ") + bind(OutcomeText(*filter.outcome));
   if (filter.from.isValid()) terms << QStringLiteral("started_at >= ") + bind(DayStart(filter.from));
   if (filter.to.isValid()) terms << QStringLiteral("started_at < ") + bind(DayStart(filter.to.addDays(1)));
+  if (filter.after) {
+    const QString time = bind(StoredTime(filter.after->startedAt));
+    const QString id = bind(filter.after->id);
+    terms << QStringLiteral("(started_at < %1 OR (started_at = %1 AND id < %2))").arg(time, id);
+  }
   if (!terms.isEmpty()) where.sql = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
   return where;
 }

@@ -20,6 +20,13 @@ struct RunFilter {
   QDate to{};           // invalid: no upper bound
   int limit = 200;    // 0: all
   int offset = 0;
+  // The next page after a run listed (newest first): the runs that come
+  // after it in the order, however many runs were recorded since.
+  struct Key {
+    QDateTime startedAt;
+    QString id;
+  };
+  std::optional<Key> after{};
 };
 
 struct WhereClause {
@@ -28,6 +35,10 @@ struct WhereClause {
 };
 
 WhereClause BuildWhere(const RunFilter& filter);
+
+// The order of a list of runs: newest first, the id apart those started in
+// the same millisecond, so that a page ends at a key that the next starts after.
+inline constexpr char kRunOrder[] = " ORDER BY started_at DESC, id DESC";
 
 // The first instant of a local day, as stored (UTC).
 QString DayStart(const QDate& day);

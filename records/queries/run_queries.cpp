@@ -25,7 +25,7 @@ std::vector<RunSummary> ListRuns(SqliteDb& db, const RunFilter& filter) {
                                       " unit_name, station_host, operator_name,"
                                       " (SELECT COUNT(*) FROM measurements m WHERE m.run_id = runs.id)"
                                       " FROM runs") +
-                           where.sql + QStringLiteral(" ORDER BY started_at DESC") + Paging(filter),
+                           where.sql + QString::fromLatin1(kRunOrder) + Paging(filter),
                        where);
   std::vector<RunSummary> runs;
   while (rows->Step()) {

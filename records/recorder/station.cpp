@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSysInfo>
+#include <mutex>
 
 #include "link/fast_mode.h"
 
@@ -20,9 +21,33 @@ QString OperatorLoginName() {
   return qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
 }
 
+namespace {
+
+struct NameHolder {
+  std::mutex mutex;
+  QString name;
+};
+
+NameHolder& Holder() {
+  static NameHolder holder;
+  return holder;
+}
+
+}  // namespace
+
+void SetStationName(const QString& name) {
+  std::lock_guard lock(Holder().mutex);
+  Holder().name = name.trimmed();
+}
+
+QString StationName() {
+  std::lock_guard lock(Holder().mutex);
+  return Holder().name.isEmpty() ? QSysInfo::machineHostName() : Holder().name;
+}
+
 StationIdentity ThisStation() {
   return {QSysInfo::machineHostName(), ProgramVersion(), FastMode() ? QStringLiteral("fast") : QStringLiteral("design"),
-          OperatorLoginName()};
+          OperatorLoginName(), StationName()};
 }
 
 }  // namespace tavro

@@ -85,22 +85,40 @@ const char* const kVersion1[] = {
     " PRIMARY KEY (run_id, name))",
 };
 
+// Version 2: the station's own name (several benches may share a host);
+// the run's revision, raised by every change after its start, so that the
+// server keeps the bench's latest and the outbox marks forwarded only what
+// was sent; the process that owns a running run (host, boot, pid, start
+// time), so that a reused pid or another bench on a shared folder is not
+// taken for it; and why the server refused a run that retrying cannot mend.
+const char* const kVersion2[] = {
+    "ALTER TABLE runs ADD COLUMN station_name TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE runs ADD COLUMN revision INT NOT NULL DEFAULT 1",
+    "ALTER TABLE runs ADD COLUMN owner TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE runs ADD COLUMN forward_refused TEXT NOT NULL DEFAULT ''",
+    "CREATE INDEX runs_station_name ON runs (station_name)",
+};
+
+template <size_t N>
+void AddStatements(std::vector<std::string>& statements, const char* const (&version)[N], const Types& types) {
+  for (const char* statement : version) {
+    std::string text = statement;
+    text = Replace(text, " TIME", std::string(" ") + types.time);
+    text = Replace(text, " REAL", std::string(" ") + types.real);
+    text = Replace(text, " INT", std::string(" ") + types.integer);
+    text = Replace(text, " BLOB", std::string(" ") + types.blob);
+    statements.push_back(text);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> UpgradeStatements(Engine engine, int from) {
   std::vector<std::string> statements;
   if (from >= kSchemaVersion) return statements;
   const Types types = TypesOf(engine);
-  if (from < 1) {
-    for (const char* statement : kVersion1) {
-      std::string text = statement;
-      text = Replace(text, " TIME", std::string(" ") + types.time);
-      text = Replace(text, " REAL", std::string(" ") + types.real);
-      text = Replace(text, " INT", std::string(" ") + types.integer);
-      text = Replace(text, " BLOB", std::string(" ") + types.blob);
-      statements.push_back(text);
-    }
-  }
+  if (from < 1) AddStatements(statements, kVersion1, types);
+  if (from < 2) AddStatements(statements, kVersion2, types);
   statements.push_back("DELETE FROM schema_info");
   statements.push_back("INSERT INTO schema_info (version) VALUES (" + std::to_string(kSchemaVersion) + ")");
   return statements;
@@ -114,7 +132,7 @@ const std::vector<std::string>& RunColumns() {
       "id",          "parent_id",       "kind",          "started_at",    "ended_at",        "outcome",
       "message",     "unit_name",       "unit_model",    "unit_date",     "work_order",      "customer",
       "device_firmware", "device_name", "device_serial", "device_date",   "station_host",    "program_version",
-      "station_mode", "operator_name",  "meter",         "stage_kind",    "stage_port",      "transmitter_line"};
+      "station_mode", "operator_name",  "meter",         "stage_kind",    "stage_port",      "transmitter_line", "station_name"};
   return columns;
 }
 

@@ -126,6 +126,13 @@ std::unique_ptr<SqliteStatement> SqliteDb::Prepare(const char* sql) {
   return std::make_unique<SqliteStatement>(db_, sql);
 }
 
+int SqliteDb::Changes() const { return sqlite3_changes(db_); }
+
+bool SqliteDb::FileMoved() const {
+  int moved = 0;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 std::optional<int64_t> SqliteDb::QueryInt(const char* sql) {
   SqliteStatement statement(db_, sql);
   if (!statement.Step()) return std::nullopt;

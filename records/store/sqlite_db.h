@@ -69,6 +69,11 @@ class SqliteDb {
   std::unique_ptr<SqliteStatement> Prepare(const std::string& sql) { return Prepare(sql.c_str()); }
   // A single value of a query, empty without a row.
   std::optional<int64_t> QueryInt(const char* sql);
+  // Rows the last statement changed.
+  int Changes() const;
+  // The file was removed or renamed since it was opened: what is written
+  // through this connection goes to a file nobody will read.
+  bool FileMoved() const;
 
   const QString& path() const { return path_; }
 

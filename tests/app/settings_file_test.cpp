@@ -131,5 +131,27 @@ TEST_F(VxIniTest, DefaultsFileIsReadFirstAndNeverWritten) {
   EXPECT_FALSE(vx_ini(PathOf("none.ini"), PathOf("absent.ini")).FileExists());
 }
 
+// The records server's connection may carry its password: a file that
+// holds it is readable by its owner only, made so by the write that puts it
+// there and, for a file written by hand, at the start.
+TEST_F(VxIniTest, AFileHoldingTheServersConnectionIsTheOwnersAlone) {
+  const QString path = PathOf("Setting.ini");
+  const auto mode = [&] { return QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther); };
+  vx_ini ini(path);
+  ini.Write("PORTS", "COM1", "/dev/ttyUSB0");
+  EXPECT_NE(mode(), 0);  // nothing secret: readable as any settings file
+  QString problem;
+  EXPECT_TRUE(ini.ProtectSecrets(&problem));
+  EXPECT_NE(mode(), 0);
+  ini.Write("RECORDS", "SERVER", "host=line password=secret");
+  EXPECT_EQ(mode(), 0);
+  EXPECT_EQ(ini.Read("PORTS", "COM1", ""), "/dev/ttyUSB0");
+
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  EXPECT_TRUE(ini.ProtectSecrets(&problem)) << problem.toStdString();
+  EXPECT_EQ(mode(), 0);
+  EXPECT_EQ(ini.Read("RECORDS", "SERVER", ""), "host=line password=secret");
+}
+
 }  // namespace
 }  // namespace tavro::test

@@ -3,6 +3,8 @@
 // that falls silent, a connect that fails.
 #include "tests/hart/hart_window_fixture.h"
 
+#include "records/recorder/records_state.h"
+
 namespace tavro::test {
 namespace {
 
@@ -13,6 +15,7 @@ TEST_F(HartWindowTest, SyncWritesTheChangedParameterAndTheCommitFlagsThenReloads
   ASSERT_EQ(Panel(), kHartEditing);
   EXPECT_EQ(hartState().hartMonitor, nullptr);
   transmitter().ClearWrites();
+  const uint16_t writesBefore[2] = {liveReadings().Word(4233), liveReadings().Word(4234)};
   Field(33).setText(QStringLiteral("1234.5"));
 
   Click(kSyncButton);
@@ -29,6 +32,22 @@ TEST_F(HartWindowTest, SyncWritesTheChangedParameterAndTheCommitFlagsThenReloads
   EXPECT_EQ(writes[1].words, std::vector<uint16_t>{1});
   EXPECT_EQ(writes[2].first, 4296);
   EXPECT_EQ(writes[2].words, std::vector<uint16_t>{1});
+
+  // The write is a run of the records, as a Sync over Modbus is: each
+  // register sent, from what the transmitter reported to what was sent.
+  ASSERT_TRUE(recordsState().lastEnded);
+  const RunRecord& run = *recordsState().lastEnded;
+  EXPECT_EQ(run.kind, RunKind::kParameterSync);
+  EXPECT_EQ(run.outcome, Outcome::kPass);
+  EXPECT_TRUE(run.instruments.transmitterLine.endsWith("HART, 1200 baud")) << run.instruments.transmitterLine.toStdString();
+  QStringList registers;
+  for (const Measurement& m : run.measurements) {
+    registers << QStringLiteral("%1 %2->%3 %4").arg(m.name).arg(m.previous.value_or(-1)).arg(m.value.value_or(-1))
+                     .arg(VerdictText(m.verdict));
+  }
+  EXPECT_EQ(registers, (QStringList{QStringLiteral("register 4233 %1->%2 pass").arg(writesBefore[0]).arg(writes[0].words[0]),
+                                    QStringLiteral("register 4234 %1->%2 pass").arg(writesBefore[1]).arg(writes[0].words[1]),
+                                    "register 4293 0->1 pass", "register 4296 0->1 pass"}));
 
   // The next cycle reads the configuration block again.
   ASSERT_TRUE(PumpUntil([] { return liveReadings().maxLevel == 1234.5f; }));
@@ -51,6 +70,11 @@ TEST_F(HartWindowTest, ATransmitterThatFallsSilentAfterTheFirstWriteFailsOnce) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].first, 4233);
   EXPECT_EQ(bench->Stats(sim::Device::kTransmitter).ignored, 1u) << "the later registers were tried";
+  // Recorded as a failed write, with the register that was not confirmed.
+  ASSERT_TRUE(recordsState().lastEnded);
+  EXPECT_EQ(recordsState().lastEnded->kind, RunKind::kParameterSync);
+  EXPECT_EQ(recordsState().lastEnded->outcome, Outcome::kError);
+  EXPECT_EQ(recordsState().lastEnded->message, QStringLiteral("寫入失敗"));
   // Monitoring again, whatever the write's outcome.
   EXPECT_EQ(Panel(), kHartMonitoring);
   EXPECT_NE(hartState().hartMonitor, nullptr);

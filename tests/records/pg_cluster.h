@@ -21,8 +21,15 @@ class PgCluster {
   bool ok() const { return ok_; }
   // The libpq connection string of the cluster's "postgres" database.
   std::string ConnInfo() const;
-  // One value per row of `sql`, through psql.
-  QString Psql(const QString& sql) const;
+  // One value per row of `sql`, through psql (on `database`, default the
+  // "postgres" one).
+  QString Psql(const QString& sql, const QString& database = QStringLiteral("postgres")) const;
+  // The connection string of another database of the cluster.
+  std::string ConnInfo(const QString& database) const;
+  // Every process of the server stops answering (SIGSTOP to the postmaster
+  // and its children: connections made and to be made alike) until Resume().
+  void Freeze();
+  void Resume();
 
  private:
   bool Run(const QStringList& command, QString* output = nullptr) const;
@@ -30,6 +37,7 @@ class PgCluster {
   QString data_;
   bool ok_ = false;
   bool running_ = false;
+  bool frozen_ = false;
 };
 
 }  // namespace tavro::test

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "records/model/measurements.h"
+#include "records/store/sqlite_db.h"
 #include "records/recorder/station.h"
 #include "tests/records/tool_process.h"
 
@@ -42,6 +46,38 @@ QStringList Sqlite3(const QString& path, const QString& sql) {
   QString out = tool.out;
   if (out.endsWith(QLatin1Char('\n'))) out.chop(1);
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+Sqlite3Lock::Sqlite3Lock(const QString& path)
+    : tool_(std::make_unique<ToolProcess>(QStringList{QStringLiteral("sqlite3"), path}, QStringList{}, true)) {
+  Take(path);
+}
+
+void Sqlite3Lock::Take(const QString& path) {
+  ASSERT_TRUE(tool_->WriteInput("BEGIN EXCLUSIVE;\n"));
+  // Held once a writer of ours finds the database busy.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    try {
+      SqliteDb probe(path, false, 0);
+      probe.Exec("BEGIN IMMEDIATE");
+      probe.Exec("ROLLBACK");
+    } catch (const RecordsBusy&) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << "the sqlite3 tool did not take the lock of " << path.toStdString();
+}
+
+Sqlite3Lock::~Sqlite3Lock() { Release(); }
+
+void Sqlite3Lock::Release() {
+  if (!tool_) return;
+  tool_->WriteInput("COMMIT;\n.quit\n");
+  const ToolResult result = tool_->Finish(10000);
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  tool_.reset();
 }
 
 }  // namespace tavro::test

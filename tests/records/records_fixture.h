@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "records/model/run_record.h"
 
@@ -18,5 +19,18 @@ RunRecord MakeQcRun(const QString& serial, int points, double lastError = 1.0,
 // Rows of `sql` on the database at `path` as the sqlite3 tool prints them
 // (fields separated by '|'); fails the test when the tool fails.
 QStringList Sqlite3(const QString& path, const QString& sql);
+
+// The sqlite3 tool holding the database's write lock (BEGIN EXCLUSIVE) as
+// another program would, until Release() or its end.
+class Sqlite3Lock {
+ public:
+  explicit Sqlite3Lock(const QString& path);  // returns once the lock is held; a failure fails the test
+  ~Sqlite3Lock();
+  void Release();
+
+ private:
+  void Take(const QString& path);
+  std::unique_ptr<class ToolProcess> tool_;
+};
 
 }  // namespace tavro::test

@@ -20,6 +20,7 @@
 #include "records/recorder/records_state.h"
 #include "records/schema/schema.h"
 #include "records/store/local_store.h"
+#include "records/store/run_owner.h"
 #include "records/store/run_writer.h"
 #include "tests/records/records_fixture.h"
 
@@ -35,7 +36,7 @@ class StoreTest : public ::testing::Test {
     header.measurements.clear();
     header.endedAt = {};
     header.outcome = Outcome::kRunning;
-    store.InsertRun(header, 1);
+    store.InsertRun(header, ThisProcessOwner());
     for (const Measurement& m : run.measurements) store.InsertMeasurement(run.id, m);
     if (run.outcome != Outcome::kRunning) store.EndRun(run.id, run.endedAt, run.outcome, run.message);
   }
@@ -89,7 +90,7 @@ TEST_F(StoreTest, ARunIsReadBackAsWrittenByTheStoreAndTheSqlite3Tool) {
     header.attachments.clear();
     header.endedAt = {};
     header.outcome = Outcome::kRunning;
-    store.InsertRun(header, getpid());
+    store.InsertRun(header, ThisProcessOwner());
     for (const Measurement& m : run.measurements) store.InsertMeasurement(run.id, m);
     store.AddAttachment(run.id, run.attachments.front());
     store.EndRun(run.id, run.endedAt, run.outcome, run.message);
@@ -145,15 +146,15 @@ TEST_F(StoreTest, RunsOfADeadProcessBecomeInterrupted) {
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
-  store.InsertRun(header, dead);
+  store.InsertRun(header, OwnerOfProcess(dead));
   for (const Measurement& m : cut.measurements) store.InsertMeasurement(cut.id, m);
   RunRecord going = MakeQcRun("SN-02", 0);
   going.outcome = Outcome::kRunning;
   going.endedAt = {};
-  store.InsertRun(going, getppid());
+  store.InsertRun(going, OwnerOfProcess(getppid()));
 
-  EXPECT_EQ(store.MarkInterrupted(ProcessAlive), 1);
-  EXPECT_EQ(store.MarkInterrupted(ProcessAlive), 0);
+  EXPECT_EQ(store.MarkInterrupted(), 1);
+  EXPECT_EQ(store.MarkInterrupted(), 0);
   const RunRecord after = *store.LoadRun(cut.id);
   EXPECT_EQ(after.outcome, Outcome::kInterrupted);
   EXPECT_EQ(after.endedAt, cut.measurements.back().takenAt);
@@ -168,7 +169,9 @@ TEST_F(StoreTest, AnAttachmentPutsAForwardedRunBackInTheOutbox) {
   LocalStore store(Path());
   const RunRecord run = MakeQcRun("SN-01", 1);
   Store(store, run);
-  store.MarkForwarded(run.id, QDateTime::currentDateTimeUtc());
+  int64_t revision = 0;
+  store.LoadRun(run.id, &revision);
+  EXPECT_TRUE(store.MarkForwarded(run.id, revision, QDateTime::currentDateTimeUtc()));
   EXPECT_EQ(store.PendingCount(), 0);
   store.AddAttachment(run.id, {"echo curve 1 from 0", "application/x-int16le", QByteArray(8, '\1')});
   EXPECT_EQ(store.PendingRuns(10), std::vector<QString>{run.id});

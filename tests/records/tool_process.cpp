@@ -23,12 +23,16 @@ int Remaining(Clock::time_point deadline) {
 
 }  // namespace
 
-ToolProcess::ToolProcess(const QStringList& command, const QStringList& environment) {
-  int out[2], err[2];
+ToolProcess::ToolProcess(const QStringList& command, const QStringList& environment, bool withInput) {
+  int in[2] = {-1, -1}, out[2], err[2];
   if (command.isEmpty() || pipe2(out, O_CLOEXEC) != 0) return;
   if (pipe2(err, O_CLOEXEC) != 0) {
     close(out[0]);
     close(out[1]);
+    return;
+  }
+  if (withInput && pipe2(in, O_CLOEXEC) != 0) {
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return;
   }
   std::vector<std::string> args;
@@ -46,6 +50,7 @@ ToolProcess::ToolProcess(const QStringList& command, const QStringList& environm
   envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
+    if (withInput) dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     execvpe(argv[0], argv.data(), envp.data());
@@ -55,6 +60,20 @@ ToolProcess::ToolProcess(const QStringList& command, const QStringList& environm
   close(err[1]);
   out_ = out[0];
   err_ = err[0];
+  if (withInput) {
+    close(in[0]);
+    in_ = in[1];
+  }
+}
+
+bool ToolProcess::WriteInput(const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (in_ >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(in_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n <= 0) return false;
+    done += n;
+  }
+  return done == bytes.size();
 }
 
 ToolProcess::~ToolProcess() {
@@ -62,6 +81,7 @@ ToolProcess::~ToolProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  if (in_ >= 0) close(in_);
   if (out_ >= 0) close(out_);
   if (err_ >= 0) close(err_);
 }
@@ -106,6 +126,11 @@ bool ToolProcess::ReadLine(QString* line, int timeoutMs) {
 }
 
 ToolResult ToolProcess::Finish(int timeoutMs) {
+  // A child that reads its input to the end ends there.
+  if (in_ >= 0) {
+    close(in_);
+    in_ = -1;
+  }
   ToolResult result;
   result.started = out_ >= 0 && (pid_ > 0 || reaped_);
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

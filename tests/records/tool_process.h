@@ -22,12 +22,16 @@ class ToolProcess {
  public:
   // Starts `command` (a program and its arguments, found on PATH), with
   // `environment` ("NAME=value") added to this process's.
-  explicit ToolProcess(const QStringList& command, const QStringList& environment = {});
+  // `withInput`: its standard input is a pipe that WriteInput() feeds (else
+  // it is this process's).
+  explicit ToolProcess(const QStringList& command, const QStringList& environment = {}, bool withInput = false);
   ~ToolProcess();  // kills a child still running
   ToolProcess(const ToolProcess&) = delete;
   ToolProcess& operator=(const ToolProcess&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Writes all of `bytes` to the child's standard input.
+  bool WriteInput(const QByteArray& bytes);
   // The standard output's next complete line, waiting up to `timeoutMs`;
   // false at its end or after the time.
   bool ReadLine(QString* line, int timeoutMs);
@@ -40,6 +44,7 @@ class ToolProcess {
   pid_t pid_ = -1;
   int status_ = 0;
   bool reaped_ = false;
+  int in_ = -1;
   int out_ = -1;
   int err_ = -1;
   QByteArray outBuffer_;

@@ -5,11 +5,13 @@
 // `tavro records`; and a calibration killed half-way, found interrupted at
 // the next start with every measurement committed before the kill.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstring>
 
 #include <QChart>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,6 +31,7 @@
 #include "records/recorder/recorder.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
+#include "records/store/run_owner.h"
 #include "reports/qc_report.h"
 #include "reports/reports_state.h"
 #include "tests/connection/bench_fixture.h"
@@ -292,27 +295,49 @@ TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
   Pick(17, 0);
   ClickButton(11);
   ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
   const QStringList runs = Sql("SELECT kind, outcome, parent_id = (SELECT id FROM runs WHERE kind = 'one_button')"
                                " FROM runs ORDER BY rowid");
-  // The chain passes or fails with its QC test.
-  const QString verdict = FieldText(69) == "PASS" ? "pass" : "fail";
-  EXPECT_EQ(runs, (QStringList{"one_button|" + verdict + "|0", "distance_calibration|pass|1",
-                               "current_calibration|pass|1", "qc_verify|" + verdict + "|1"}));
+  EXPECT_EQ(runs, (QStringList{"one_button|pass|0", "distance_calibration|pass|1", "current_calibration|pass|1",
+                               "qc_verify|pass|1"}));
   // The table entry written, the DAC values trimmed, the QC points.
   EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind ="
                 " 'distance_calibration' AND m.name = 'register 4297' AND m.verdict = 'pass'"),
             QStringList{"1"});
-  // Each trim's DAC value and reading; the calibration mode entered and left.
-  EXPECT_EQ(Sql("SELECT count(*) >= 2, sum(m.name = 'current') = count(*) FROM measurements m JOIN runs r ON"
-                " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.step LIKE '% mA trim'"
-                " AND m.name IN ('DAC value', 'current') AND m.name = 'current'"),
-            QStringList{"1|1"});
+  // Each trim has its DAC value and its reading; the calibration mode
+  // entered and left.
+  const QStringList trims = Sql("SELECT m.step, sum(m.name = 'DAC value') > 0, sum(m.name = 'current') > 0 FROM"
+                                " measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'current_calibration'"
+                                " AND m.step LIKE '% mA trim' GROUP BY m.step ORDER BY m.step");
+  EXPECT_GE(trims.size(), 2) << trims.join(' ').toStdString();
+  for (const QString& trim : trims) EXPECT_TRUE(trim.endsWith("|1|1")) << trim.toStdString();
   EXPECT_EQ(Sql("SELECT group_concat(CAST(m.value AS INTEGER), ',') FROM measurements m JOIN runs r ON"
                 " r.id = m.run_id WHERE r.kind = 'current_calibration' AND m.name = 'register 4272'"),
             QStringList{"1,0"});
   EXPECT_EQ(Sql("SELECT count(*) FROM measurements m JOIN runs r ON r.id = m.run_id WHERE r.kind = 'qc_verify'"
                 " AND m.name = 'error'"),
             QStringList{"2"});
+}
+
+// A unit that fails its QC test fails the one-button run, which records it
+// so: the procedures before it passed.
+TEST_F(RecordedChainTest, AUnitFailingItsQcTestFailsTheOneButtonRun) {
+  SetFieldText(54, "3000");
+  SetFieldText(55, "300");
+  SetFieldText(56, "800");
+  SetFieldText(57, "500");
+  SetFieldText(59, "1");
+  SetFieldText(60, "300");
+  SetFieldText(61, "250");
+  SetFieldText(62, "500");
+  Plan("1000", "2000", "1000");
+  SetFieldText(66, "0.001");  // no unit is that close
+  Pick(17, 0);
+  ClickButton(11);
+  ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  EXPECT_EQ(FieldText(69), "FAIL");
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"),
+            (QStringList{"one_button|fail", "distance_calibration|pass", "current_calibration|pass", "qc_verify|fail"}));
 }
 
 // The helper process calibrates twenty positions and prints each commit;
@@ -354,12 +379,34 @@ TEST(KilledCalibration, IsFoundInterruptedWithEveryCommittedMeasurement) {
   EXPECT_TRUE(Sqlite3(db, "PRAGMA integrity_check") == QStringList{"ok"});
 }
 
-// The strip counts the runs waiting for the line's server: hidden on a bench
-// alone, amber with the reason while the server is down, "all sent" once the
-// runs have gone.
+// Another program holds the bench's database locked while a QC test runs
+// and the program ends: the run is kept beside the database, and after the
+// lock is let go the next start records it whole.
+TEST_F(RecordedQcTest, AQcRunTheLockedDatabaseDidNotTakeIsRecordedAtTheNextStart) {
+  { LocalStore made(Db()); }  // the database is there before the lock
+  Sqlite3Lock locker(Db());
+  Plan("1000", "2000", "1000");
+  ClickButton(10);
+  ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
+  const QString id = recordsState().lastEnded->id;
+  const QString unsaved = CloseRecords();
+  EXPECT_TRUE(unsaved.startsWith("1 run not recorded (qc_verify 1; ")) << unsaved.toStdString();
+  EXPECT_TRUE(unsaved.contains("kept in " + Db() + ".unsaved")) << unsaved.toStdString();
+  locker.Release();
+  OpenRecords({.folder = exeDir->path()});
+  EXPECT_EQ(Sql("SELECT outcome, (SELECT count(*) FROM measurements WHERE run_id = runs.id) FROM runs WHERE id = '" +
+                id + "'"),
+            QStringList{"pass|6"});
+  EXPECT_FALSE(QFile::exists(Db() + ".unsaved"));
+}
+
+// The strip names the station, and counts the runs waiting for the line's
+// server: hidden on a bench alone whose database takes its runs, red when
+// the database takes none (with or without a server), amber with the reason
+// while the server is down, "all sent" once the runs have gone.
 TEST(RecordsBadgeTest, TheStripCountsTheRunsWaitingForTheServer) {
   QTemporaryDir folder;
-  OpenRecords({.folder = folder.path()});
+  OpenRecords({.folder = folder.path(), .station = "Line 2 bench A"});
   {
     TForm1 form;
     form.FormCreate();
@@ -367,9 +414,34 @@ TEST(RecordsBadgeTest, TheStripCountsTheRunsWaitingForTheServer) {
     QLabel* badge = form.findChild<QLabel*>("records_badge");
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
+    QLabel* station = form.findChild<QLabel*>("station_badge");
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->text(), "Station: Line 2 bench A");
+    EXPECT_TRUE(station->isVisible());
     form.FormDestroy();
   }
   CloseRecords();
+  {
+    // A file where the folder should be: no database, and no server named.
+    const QString notAFolder = folder.path() + "/not-a-folder";
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    OpenRecords({.folder = notAFolder, .retryMs = 20, .giveUpAfterMs = 100});
+    EndRun(BeginRun({RunKind::kQcVerify, {}, {}, {}}), Outcome::kPass);
+    EXPECT_FALSE(FlushRecords(300));
+    TForm1 form;
+    form.FormCreate();
+    form.show();
+    auto* badge = form.findChild<RecordsBadge*>("records_badge");
+    ASSERT_NE(badge, nullptr);
+    badge->Refresh();
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->text(), "Records: NOT BEING SAVED");
+    EXPECT_TRUE(badge->toolTip().contains("cannot open the records database")) << badge->toolTip().toStdString();
+    form.FormDestroy();
+    EXPECT_TRUE(CloseRecords().startsWith("1 run not recorded")) ;
+  }
 
   PgCluster cluster;
   ASSERT_TRUE(cluster.ok());
@@ -397,6 +469,86 @@ TEST(RecordsBadgeTest, TheStripCountsTheRunsWaitingForTheServer) {
                                             << RecordsProblem().toStdString();
   form.FormDestroy();
   CloseRecords();
+}
+
+// Runs as CSV: the window's export with nothing selected holds every run
+// the filter selects (not only the pages shown), its next page starts after
+// the last run shown however many runs arrived meanwhile, and `tavro records
+// export` puts a file in place only whole, with the byte-order mark a
+// spreadsheet needs for the Chinese texts.
+TEST(RecordsExportTest, ExportsAreWholeAndPagesNeverRepeatARun) {
+  QTemporaryDir folder;
+  const QString db = folder.path() + "/" + kRecordsFileName;
+  const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+  {
+    LocalStore store(db);
+    store.db().Exec("PRAGMA synchronous = OFF");  // filling only
+    for (int r = 0; r < 230; ++r) {
+      RunRecord run = MakeQcRun(QStringLiteral("SN-%1").arg(r), 1, 1.0, start.addSecs(r));
+      run.unit.customer = QStringLiteral("客戶甲");
+      store.InsertRun(run, ThisProcessOwner());
+    }
+  }
+  RecordsWindow window(db);
+  window.Find();
+  ASSERT_EQ(window.Runs().size(), 200u);
+  {
+    LocalStore store(db);  // a run recorded while the operator reads
+    store.InsertRun(MakeQcRun("SN-NEW", 1), ThisProcessOwner());
+  }
+  window.More();
+  ASSERT_EQ(window.Runs().size(), 230u);
+  std::set<QString> ids;
+  for (const RunSummary& run : window.Runs()) ids.insert(run.id);
+  EXPECT_EQ(ids.size(), 230u);
+
+  window.SetFilter({});
+  window.Find();  // the first page only
+  const QString csv = folder.path() + "/runs.csv";
+  ASSERT_TRUE(window.ExportCsv(csv)) << window.Status().toStdString();
+  EXPECT_TRUE(window.Status().contains("Exported 231 runs")) << window.Status().toStdString();
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFrun_id,"));
+  EXPECT_EQ(bytes.count('\n'), 1 + 231);
+  ASSERT_GT(bytes.size(), 33000);  // more than the full disk below takes
+  EXPECT_TRUE(QString::fromUtf8(bytes).contains(",客戶甲,"));
+
+  // The command line's export on a disk that fills (the process's file
+  // size limit stands in for it): it fails, and the file before is kept.
+  const QString out = folder.path() + "/all.csv";
+  {
+    QFile before(out);
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("the export of yesterday\n");
+  }
+  QString text, errors;
+  QTextStream outStream(&text), errStream(&errors);
+  {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 33000;  // room for the database's shared-memory file, not for the export
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = RunRecordsCommand({"export", "--output", out}, db, outStream, errStream);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(status, 1);
+  }
+  errStream.flush();
+  EXPECT_TRUE(errors.contains("records: cannot write " + out)) << errors.toStdString();
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the export of yesterday\n");
+  kept.close();
+  EXPECT_EQ(QDir(folder.path()).entryList({"*all.csv*"}, QDir::Files | QDir::Hidden), QStringList{"all.csv"});
+  EXPECT_EQ(RunRecordsCommand({"export", "--serial", "SN-7", "--output", out}, db, outStream, errStream), 0);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray exported = kept.readAll();
+  EXPECT_TRUE(exported.startsWith("\xEF\xBB\xBFrun_id,"));
+  EXPECT_EQ(exported.count('\n'), 2);
 }
 
 }  // namespace
