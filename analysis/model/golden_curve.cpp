@@ -250,7 +250,9 @@ std::optional<QString> SaveGoldenFile(const QString& path, const GoldenCurve& go
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
   const QByteArray bytes = GoldenToJson(golden);
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
+  // A file smaller than its write buffer reaches the disk at the commit,
+  // which does not see a write that fails there: flushed and checked first.
+  if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
     return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
   }
   return std::nullopt;

@@ -162,7 +162,9 @@ DatasetLoad LoadDatasetFile(const QString& path) {
 
 std::optional<QString> SaveFileWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // A file smaller than its write buffer reaches the disk at the commit,
+  // which does not see a write that fails there: flushed and checked first.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
     return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
   }
   return std::nullopt;

@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "analysis/model/curve_csv.h"
 #include "analysis/model/golden_curve.h"
 #include "app/settings/vx_ini.h"
+#include "datasets/model/dataset.h"
 #include "datasets/model/dataset_file.h"
 #include "reports/monitor_journal.h"
 #include "reports/monitor_saves.h"
@@ -52,23 +54,25 @@ void Put(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-Dataset LargeDataset() {
-  Dataset dataset;
+// A unit's dataset: a file smaller than a file's write buffer, so its bytes
+// reach the disk only when the file is committed.
+Dataset UnitDataset() {
+  RegisterImage image;
+  image.modbusId = 1;
+  image.modbusBaud = 9600;
+  image.maxLevel = 6000;
+  Dataset dataset = DatasetFromImage(image);
   dataset.program = QStringLiteral("0.1.0");
-  for (uint16_t r = 0; r < 400; ++r) {
-    dataset.entries.push_back({static_cast<uint16_t>(4200 + r), QStringLiteral("Parameter %1").arg(r),
-                               QStringLiteral("%1.25").arg(r), {r, r}});
-  }
   return dataset;
 }
 
-GoldenCurve LargeGolden() {
+GoldenCurve LargeGolden(int samples = 3000) {
   GoldenCurve golden;
   golden.model = QStringLiteral("TDR6-CA");
   golden.curves = 3;
   golden.firstIndex = 1000;
   golden.markers = {1050, 1150, 1300, 1390};
-  for (int k = 0; k < 3000; ++k) {
+  for (int k = 0; k < samples; ++k) {
     golden.median.push_back(2048.5 + k % 7);
     golden.lower.push_back(2000.25 + k % 7);
     golden.upper.push_back(2100.75 + k % 7);
@@ -87,9 +91,19 @@ TEST(FullDisk, EverySaveSaysItFailedAndWhatWasSavedBeforeStays) {
     std::function<bool(const QString& path)> save;  // true: it said it failed
   } cases[] = {
       {"a dataset file", "unit.json",
-       [](const QString& path) { return SaveDatasetFile(path, LargeDataset()).has_value(); }},
-      {"a golden curve", "TDR6-CA.golden",
+       [](const QString& path) { return SaveDatasetFile(path, UnitDataset()).has_value(); }},
+      {"a golden curve (more than a write buffer)", "TDR6-CA.golden",
        [](const QString& path) { return SaveGoldenFile(path, LargeGolden()).has_value(); }},
+      {"a small golden curve (less than a write buffer)", "small.golden",
+       [](const QString& path) { return SaveGoldenFile(path, LargeGolden(150)).has_value(); }},
+      {"a curve beside an export", "curve.csv",
+       [](const QString& path) {
+         EchoCurve curve;
+         curve.firstIndex = 1000;
+         curve.markers = {1050, 1150, 1300, 1390};
+         for (int k = 0; k < 400; ++k) curve.samples.push_back(static_cast<int16_t>(k % 97));
+         return SaveCurveCsv(path, curve).has_value();
+       }},
       {"an .xlsx workbook (the echo export)", "TEMP_x.xlsx",
        [](const QString& path) {
          XlsxWorkbook book;
