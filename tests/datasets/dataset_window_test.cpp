@@ -333,11 +333,11 @@ TEST_F(DatasetWindowTest, TheOneButtonRunWritesTheRecipesParametersFirstAndRecor
   EXPECT_EQ(unit.language, 1);
   EXPECT_EQ(unit.displayContext[0], 1);
   EXPECT_EQ(unit.windowRange, 321);
-  const QString verdict = FieldText(69) == "PASS" ? "pass" : "fail";
+  ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
   EXPECT_EQ(Sql("SELECT kind, outcome, parent_id = (SELECT id FROM runs WHERE kind = 'one_button') FROM runs"
                 " ORDER BY rowid"),
-            (QStringList{"one_button|" + verdict + "|0", "dataset_write|pass|1", "distance_calibration|pass|1",
-                         "current_calibration|pass|1", "qc_verify|" + verdict + "|1"}));
+            (QStringList{"one_button|pass|0", "dataset_write|pass|1", "distance_calibration|pass|1",
+                         "current_calibration|pass|1", "qc_verify|pass|1"}));
   EXPECT_EQ(Sql("SELECT f.value FROM run_fields f JOIN runs r ON r.id = f.run_id WHERE r.kind = 'one_button'"
                 " AND f.name = 'recipe'"),
             QStringList{"TDR6-CA"});
@@ -347,6 +347,21 @@ TEST_F(DatasetWindowTest, TheOneButtonRunWritesTheRecipesParametersFirstAndRecor
             (QStringList{QString("register 4245|%1|1|pass").arg(before.language),
                          QString("register 4254|%1|1|pass").arg(before.displayContext[0]),
                          QString("register 4290|%1|321|pass").arg(before.windowRange)}));
+}
+
+// The same run on a unit that fails its QC test: the recipe's write and
+// the calibrations pass, the test and the run fail.
+TEST_F(DatasetWindowTest, AUnitFailingItsQcTestFailsTheRecipesOneButtonRun) {
+  window->RefreshRecipes();
+  ASSERT_TRUE(window->ApplyRecipe(WriteRecipe("TDR6-CA")));
+  SetFieldText(59, "1");
+  SetFieldText(66, "0.001");  // no unit is that close
+  ClickButton(11);
+  ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
+  EXPECT_EQ(FieldText(69), "FAIL");
+  EXPECT_EQ(Sql("SELECT kind, outcome FROM runs ORDER BY rowid"),
+            (QStringList{"one_button|fail", "dataset_write|pass", "distance_calibration|pass",
+                         "current_calibration|pass", "qc_verify|fail"}));
 }
 
 TEST_F(DatasetWindowTest, ARecipeTheUnitDoesNotTakeEndsTheRunBeforeTheTableMoves) {
