@@ -65,16 +65,7 @@ class EchoCheckRunTest : public QcBenchTest {
     // A 3 m probe: the level echo at the QC test's last position and the
     // probe's end both in reach of a short window.
     bench->transmitter().Edit([](RegisterImage& r) { r.probeLength = 3000.0f; });
-    SetFieldText(54, "3000");
-    SetFieldText(55, "300");
-    SetFieldText(56, "800");
-    SetFieldText(57, "500");
-    SetFieldText(59, "1");
-    SetFieldText(60, "300");
-    SetFieldText(61, "250");
-    SetFieldText(62, "500");
-    Plan("1000", "2000", "1000");
-    Pick(17, 0);
+    ShortOneButtonPlan();
     // The line works to a recipe of the unit as it stands.
     QDir().mkpath(RecipeFolder());
     recipeState().active = Recipe{kModel, {}, {}, DatasetFromImage(bench->transmitter().Registers())};

@@ -45,4 +45,17 @@ void QcBenchTest::Plan(const char* start, const char* end, const char* interval)
   SetFieldText(65, interval);
 }
 
+void QcBenchTest::ShortOneButtonPlan() {
+  SetFieldText(54, "3000");
+  SetFieldText(55, "300");
+  SetFieldText(56, "800");
+  SetFieldText(57, "500");
+  SetFieldText(59, "1");
+  SetFieldText(60, "300");
+  SetFieldText(61, "250");
+  SetFieldText(62, "500");
+  Plan("1000", "2000", "1000");
+  Pick(17, 0);
+}
+
 }  // namespace tavro::test

@@ -19,6 +19,10 @@ class QcBenchTest : public ProcedureBenchTest {
   void SetUp() override;
 
   void Plan(const char* start, const char* end, const char* interval);
+  // The one-button run's short plan on a 3 m probe: the calibration at
+  // 300-550 mm (second pass, 250 mm apart), output 1 trimmed, QC at 1000 and
+  // 2000 mm.
+  void ShortOneButtonPlan();
   QStringList Moves() const { return LogLines().filter(QRegularExpression("^Move to ")); }
   QString ReportFolder() const { return exeDir->path() + "VERIFY_EXCEL/"; }
 };

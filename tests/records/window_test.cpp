@@ -283,16 +283,7 @@ class RecordedChainTest : public RecordedQcTest {};
 // The one-button run through button 11: its record and its three
 // procedures' records, each with its parent.
 TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
-  SetFieldText(54, "3000");
-  SetFieldText(55, "300");
-  SetFieldText(56, "800");
-  SetFieldText(57, "500");
-  SetFieldText(59, "1");
-  SetFieldText(60, "300");
-  SetFieldText(61, "250");
-  SetFieldText(62, "500");
-  Plan("1000", "2000", "1000");
-  Pick(17, 0);
+  ShortOneButtonPlan();
   ClickButton(11);
   ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
   ASSERT_EQ(FieldText(69), "PASS") << LogLines().join('\n').toStdString();
@@ -322,17 +313,8 @@ TEST_F(RecordedChainTest, TheOneButtonRunIsRecordedWithItsThreeProcedures) {
 // A unit that fails its QC test fails the one-button run, which records it
 // so: the procedures before it passed.
 TEST_F(RecordedChainTest, AUnitFailingItsQcTestFailsTheOneButtonRun) {
-  SetFieldText(54, "3000");
-  SetFieldText(55, "300");
-  SetFieldText(56, "800");
-  SetFieldText(57, "500");
-  SetFieldText(59, "1");
-  SetFieldText(60, "300");
-  SetFieldText(61, "250");
-  SetFieldText(62, "500");
-  Plan("1000", "2000", "1000");
+  ShortOneButtonPlan();
   SetFieldText(66, "0.001");  // no unit is that close
-  Pick(17, 0);
   ClickButton(11);
   ASSERT_EQ(ButtonCaption(11), "懶人按鈕") << LogLines().join('\n').toStdString();
   EXPECT_EQ(FieldText(69), "FAIL");
