@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "records/model/csv.h"
-#include "records/queries/run_export.h"
+#include "records/store/run_export.h"
 #include "records/queries/run_queries.h"
 #include "records/store/local_store.h"
 

@@ -30,7 +30,7 @@
 #include "records/recorder/recorder.h"
 #include "widgets/window_controls.h"
 #include "records/model/csv.h"
-#include "records/queries/run_export.h"
+#include "records/store/run_export.h"
 #include "records/recorder/records_state.h"
 #include "records/store/local_store.h"
 #include "reports/qc_report.h"

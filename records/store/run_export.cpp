@@ -1,4 +1,4 @@
-#include "records/queries/run_export.h"
+#include "records/store/run_export.h"
 
 #include <QSaveFile>
 
