@@ -3,9 +3,12 @@
 // each operation in both modes in the same run: a monitor pass, a curve of
 // 4000 samples, a HART cycle, one table position of the distance
 // calibration and the one-button run. Prints each time and its ratio fast /
-// design. The one-button run must leave the same calibration table (every
-// entry within 1 count) and the same QC verdict in both modes; the exit
-// status says whether it did.
+// design. Each mode runs against a simulated bench of its own, fresh from
+// the factory, so that what one mode wrote cannot stand in for what the
+// other did not. The one-button run must be recorded as passed in both
+// modes, write the calibration table in both, and leave the same table
+// (every entry within 1 count) and the same QC verdict; the exit status
+// says whether it did.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +25,14 @@
 #include "bench/support/figures.h"
 #include "bench/support/offscreen_window.h"
 #include "bench/support/window_driving.h"
+#include "bench/support/work_check.h"
 #include "connection/control/link_objects.h"
 #include "echo/echo_state.h"
 #include "link/fast_mode.h"
 #include "link/register_map.h"
 #include "link/wait.h"
 #include "procedures/procedure_state.h"
+#include "records/recorder/records_state.h"
 #include "reports/reports_state.h"
 #include "sim/simulated_bench.h"
 #include "widgets/main_window_handles.h"
@@ -62,11 +68,13 @@ int main(int argc, char** argv) {
   tavro::SetEventPump([] { QCoreApplication::processEvents(); });
   tavro::InstallQuietPump();
   tavro::SetProgressStep([] { tavro::StepProgressBar(); });
-  tavro::SetMessageHandler([](const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+  tavro::bench::WorkWitness witness;
 
   tavro::sim::BenchOptions options;
   options.bench.stageSpeedOverrideMmPerS = 5000.0;
-  tavro::sim::SimulatedBench bench(options);
+  // Made anew for each mode below.
+  std::optional<tavro::sim::SimulatedBench> bench;
+  bench.emplace(options);
   auto form = std::make_unique<tavro::TForm1>();
   form->FormCreate();
   form->show();
@@ -74,7 +82,7 @@ int main(int argc, char** argv) {
   const auto field = [](int k, const char* text) { tavro::SetFieldText(k, QString::fromUtf8(text)); };
   tavro::reportsState().clock = [] { return QDateTime::currentDateTime(); };
 
-  const auto heard = [&] { return bench.Stats(tavro::sim::Device::kTransmitter).frames; };
+  const auto heard = [&] { return bench->Stats(tavro::sim::Device::kTransmitter).frames; };
   const auto linkClosed = [] {
     if (tavro::transmitterLink().IsOpen()) Strip(tavro::kModbusButton);
   };
@@ -146,21 +154,32 @@ int main(int argc, char** argv) {
     double ms;
     std::vector<uint16_t> table;
     QString verdict;
+    std::string undone;  // what the run did not do, empty when it did its work
   };
   const auto oneButtonRun = [&] {
     linkInEditing();
     if (!tavro::procedureState().stage_port_6m.IsOpen()) Press(2);
     field(59, "3");
+    bench->transmitter().ClearWrites();
+    const QString runBefore = tavro::bench::LastRunId();
+    witness.Begin();
     const auto start = SteadyClock::now();
     Press(11);
-    Outcome outcome{Ms(SteadyClock::now() - start), {}, tavro::FieldText(69)};
+    Outcome outcome{Ms(SteadyClock::now() - start), {}, tavro::FieldText(69), {}};
+    outcome.undone = witness.Failures() + tavro::bench::RunPassed(tavro::RunKind::kOneButton, runBefore);
+    bool tableWritten = false;
+    for (const tavro::sim::RegisterWrite& write : bench->transmitter().Writes()) {
+      const int end = write.first + static_cast<int>(write.words.size());
+      tableWritten = tableWritten || (write.first < tavro::reg::calPeakCount + 20 && end > tavro::reg::calPeakCount);
+    }
+    if (!tableWritten) outcome.undone += " the calibration table was not written";
     for (const QString& line : tavro::mainWindow().log_box->lines()) {
       if (line.startsWith(QStringLiteral(" 量測電流")) || line.startsWith(QStringLiteral("Average"))) {
         std::fprintf(stderr, "%s %s\n", tavro::FastMode() ? "fast" : "design", qPrintable(line));
       }
     }
     tavro::mainWindow().log_box->clear();
-    const tavro::RegisterImage image = bench.transmitter().Registers();
+    const tavro::RegisterImage image = bench->transmitter().Registers();
     for (int i = 0; i < 20; ++i) outcome.table.push_back(image.calPeakCount[i]);
     field(59, "1");
     return outcome;
@@ -174,6 +193,13 @@ int main(int argc, char** argv) {
   Figures pass, curve, cycle, position, run;
   Outcome designRun, fastRun;
   for (const bool fast : {false, true}) {
+    if (fast) {
+      // A fresh bench: the design run's link, ports and writes are gone.
+      linkClosed();
+      tavro::procedureState().Reset();
+      bench.reset();
+      bench.emplace(options);
+    }
     tavro::SetFastMode(fast);
     if (runs("pass")) (fast ? pass.fast : pass.design) = monitorPass();
     if (runs("curve")) (fast ? curve.fast : curve.design) = echoCurve();
@@ -205,8 +231,12 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < designRun.table.size(); ++i) {
     worst = std::max(worst, std::abs(int(designRun.table[i]) - int(fastRun.table[i])));
   }
-  same = same && worst <= 1;
+  same = same && worst <= 1 && designRun.table.size() == fastRun.table.size();
   std::printf("  one-button run: QC verdict %s / %s, table entries differ by at most %d count(s): %s\n",
               qPrintable(designRun.verdict), qPrintable(fastRun.verdict), worst, same ? "the same" : "NOT the same");
-  return same ? 0 : 1;
+  const bool done = designRun.undone.empty() && fastRun.undone.empty();
+  if (!designRun.undone.empty()) std::printf("  design run not done: %s\n", designRun.undone.c_str());
+  if (!fastRun.undone.empty()) std::printf("  fast run not done: %s\n", fastRun.undone.c_str());
+  std::printf("  one-button run recorded as passed in both modes: %s\n", done ? "yes" : "NO");
+  return same && done ? 0 : 1;
 }

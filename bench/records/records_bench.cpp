@@ -9,7 +9,10 @@
 //   thread commits it), against one Modbus transaction of the line (a
 //   "Peak1 Count" read from the simulated transmitter): goal under 1 %;
 //   and the writer's commit of one measurement, for the record.
-// Exits non-zero when a goal is missed.
+// A query that finds nothing and a read that fails are quick: every query
+// must find its serial's runs, the first page must hold runs, and every
+// read of the line must be answered. Exits non-zero when a goal is missed
+// or a figure did not do its work.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -119,18 +122,25 @@ int main(int argc, char** argv) {
     LocalStore store(path, LocalStore::Access::kRead);
     int unit = 0;
     size_t found = 0;
-    const double ms = MedianMs(21, [&] { found += ListRuns(store.db(), {.serial = Serial(unit++ * 7 % kUnits)}).size(); });
+    int foundNothing = 0;
+    const double ms = MedianMs(21, [&] {
+      const size_t runs = ListRuns(store.db(), {.serial = Serial(unit++ * 7 % kUnits)}).size();
+      found += runs;
+      if (runs == 0) ++foundNothing;
+    });
     const double bare = BareQueryMs(path, Serial(1234));
     std::printf("query by serial: %.2f ms, %.3f of the 50 ms goal, %.2f x a bare sqlite3 loop (%.2f ms); %zu runs\n",
                 ms, ms / 50.0, ms / bare, bare, found);
-    ok = ok && ms < 50.0;
+    if (found == 0 || foundNothing > 0) std::printf("  %d of 21 queries found nothing: NOT DONE\n", foundNothing);
+    ok = ok && ms < 50.0 && found > 0 && foundNothing == 0;
   }
   {
     RecordsWindow window(path);
     const double ms = MedianMs(11, [&] { window.Find(); });
     std::printf("records window, first page (%zu runs, plot and yield): %.1f ms, %.3f of the 100 ms goal\n",
                 window.Runs().size(), ms, ms / 100.0);
-    ok = ok && ms < 100.0;
+    if (window.Runs().empty()) std::printf("  the first page is empty: NOT DONE\n");
+    ok = ok && ms < 100.0 && !window.Runs().empty();
   }
   {
     // The line: a "Peak1 Count" read, as the calibrations make ten per
@@ -141,8 +151,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the simulated transmitter's line did not open\n");
       return 1;
     }
-    const double transaction = MedianMs(11, [&] { line.ReadRegisters(1, reg::peak1Count, 2); });
+    int unanswered = 0;
+    const double transaction = MedianMs(11, [&] {
+      if (line.ReadRegisters(1, reg::peak1Count, 2) != 4) ++unanswered;
+    });
     line.Close();
+    // A failed read is no measure of a transaction.
+    if (unanswered > 0) {
+      std::printf("the anchor: %d of 11 \"Peak1 Count\" reads were not answered: NOT DONE\n", unanswered);
+      return 1;
+    }
 
     OpenRecords({.folder = folder.path()});
     const QString run = BeginRun({RunKind::kDistanceCalibration, {}, {}, {}});

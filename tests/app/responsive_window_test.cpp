@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/dispatch/operation_gate.h"
+#include "app/dispatch/operations.h"
 #include "connection/control/link_objects.h"
 #include "link/fast_mode.h"
 #include "link/wait.h"
@@ -106,18 +107,27 @@ TEST_F(HeldTickTest, ATickThatNeedsTheBusyLineWaitsForTheExchange) {
   SetFieldText(58, "100");
   ClickButton(3);
   ASSERT_TRUE(form->Timer4.isActive());
-  bool heldMidRead = false;
-  QTimer watch;
-  watch.setInterval(2);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (LineWaitInProgress() && procedureState().stage_port_6m.IsOpen()) heldMidRead = true;
+  // A tick falls due in the middle of a read, and the stepped run's
+  // operation never runs inside one.
+  bool dueMidRead = false;
+  bool ranMidRead = false;
+  QObject watching;
+  QObject::connect(&form->Timer4, &QTimer::timeout, &watching, [&] {
+    if (LineWaitInProgress()) dueMidRead = true;
   });
-  watch.start();
+  struct TickWatch {
+    const TimerOperation tick = operations().timer4_tick;
+    ~TickWatch() { operations().timer4_tick = tick; }
+  } watchedTick;
+  operations().timer4_tick = [&ranMidRead, tick = watchedTick.tick](QTimer& timer) {
+    if (LineWaitInProgress()) ranMidRead = true;
+    tick(timer);
+  };
   // Ticks fall due during the set-up, which takes over two seconds.
   bench->servoDrive()->ClearWrites();
   ClickButton(0);
-  watch.stop();
-  EXPECT_TRUE(heldMidRead);
+  EXPECT_TRUE(dueMidRead);
+  EXPECT_FALSE(ranMidRead);
   const Writes initial{{542, 5}, {522, 1}, {774, 65281}, {304, 100}, {305, 30}, {303, 203}, {306, 0}, {307, 60536}};
   const Writes writes = Pairs(DriveWrites());
   ASSERT_GE(writes.size(), initial.size());

@@ -46,9 +46,11 @@ FaultPlan DrawFault(std::mt19937& rng, const OperationDevices& devices, double s
   plan.kind = kinds[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(kinds.size()) - 1))];
 
   // Half of the faults last the whole operation, half a stretch of it;
-  // a vanished port always comes back.
+  // a vanished port always comes back. A stretch begins within the
+  // shortest operation (a curve fetch, about 1.6 s in fast mode): one drawn
+  // to begin after its operation has ended never fires.
   if (plan.kind == FaultKind::kVanish || Uniform(rng, 0, 1) == 1) {
-    plan.startMs = Uniform(rng, 0, 3000);
+    plan.startMs = Uniform(rng, 0, 1200);
     plan.lastsMs = Uniform(rng, 200, 3000);
   }
   sim::Faults& f = plan.faults;

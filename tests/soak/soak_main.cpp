@@ -3,7 +3,9 @@
 // fetches, the calibrations, the QC test with its report, the one-button
 // run, HART) while the simulator injects a fault at random into about half
 // of them. The soak fails on a hang (an operation past its bound), a crash,
-// memory that keeps growing, a failure the operator was not shown, a write
+// memory that keeps growing, a failure the operator was not shown, a failure
+// with no fault injected to cause it (a calibration that ends no run is
+// one), a kind of fault drawn that the simulator never applied, a write
 // reported as done that the device does not hold, a QC run reported without
 // its report, and an ended run missing from the records.
 //   soak_run [--seconds N] [--seed N] [--fault-share F] [--memory-mb M] [--report FILE]
@@ -136,6 +138,7 @@ class FaultStretch {
     if (plan.kind == FaultKind::kNone) return;
     if (plan.lastsMs == 0) {
       bench_.SetFaults(plan.device, plan.faults);
+      fired_ = true;
       return;
     }
     thread_ = std::thread([this] {
@@ -157,6 +160,9 @@ class FaultStretch {
     bench_.ClearFaults(plan_.device);
     if (!bench_.IsPlugged(plan_.device)) bench_.Replug(plan_.device);
   }
+  // Whether the simulator applied the fault: a stretch that would have
+  // begun after the operation ended never did.
+  bool Fired() const { return fired_; }
 
  private:
   bool SleepUnlessEnded(int ms) {
@@ -164,6 +170,7 @@ class FaultStretch {
     return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ended_; });
   }
   void Apply(bool on) {
+    if (on) fired_ = true;
     if (plan_.kind == FaultKind::kVanish) {
       if (on) bench_.Unplug(plan_.device);
       else if (!bench_.IsPlugged(plan_.device)) bench_.Replug(plan_.device);
@@ -178,6 +185,7 @@ class FaultStretch {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool ended_ = false;
+  std::atomic<bool> fired_{false};
   std::thread thread_;
 };
 
@@ -223,6 +231,9 @@ struct Operation {
   // After the run, faults cleared: whether it failed (the operator must
   // have been told) and any breach of "done means done".
   std::function<bool(SoakReport&)> judge;
+  // The run an operation ends, for those that make one: ending none is a
+  // failure too (a calibration refused or dropped without a word).
+  std::optional<RunKind> endsRun = std::nullopt;
 };
 
 class Soak {
@@ -260,6 +271,7 @@ class Soak {
     }
     report_.memoryEndMb = ResidentMb();
     report_.seconds = SecondsSince(start);
+    report_.JudgeFaultsFired();
     return report_;
   }
 
@@ -274,6 +286,7 @@ class Soak {
     const FaultPlan plan = DrawFault(rng_, op.devices, options_.faultShare);
     const QString lastRun = LastRunId();
     Witness witness(boxes_);
+    bool fired = false;
     {
       const FaultStretch fault(bench_, plan);
       watch_.Begin(op.name, op.boundSeconds);
@@ -281,9 +294,11 @@ class Soak {
       op.run();
       report_.operationSeconds[op.name] += SecondsSince(began);
       watch_.End();
+      fired = fault.Fired();
     }
     ++report_.operations[op.name];
-    if (plan.kind != FaultKind::kNone) ++report_.faults[FaultName(plan.kind)];
+    if (plan.kind != FaultKind::kNone) ++report_.faultsDrawn[FaultName(plan.kind)];
+    if (fired) ++report_.faults[FaultName(plan.kind)];
     // The run the operation ended, if it was one.
     std::optional<Outcome> outcome;
     if (LastRunId() != lastRun && recordsState().lastEnded) {
@@ -291,6 +306,7 @@ class Soak {
       endedRuns_.emplace_back(recordsState().lastEnded->id, *outcome);
     }
     bool failed = op.judge(report_);
+    if (op.endsRun && !(outcome && recordsState().lastEnded->kind == *op.endsRun)) failed = true;
     // A unit judged bad is a run that did its work; any other end but a
     // pass is a failure the operator must have been shown.
     if (outcome) ++report_.runOutcomes[OutcomeText(*outcome).toStdString()];
@@ -299,6 +315,7 @@ class Soak {
     // box must at least have its line in the log. Counted by the box's text,
     // or the run's own message, or the log's last line.
     const std::vector<std::string> boxes = witness.NewBoxes();
+    std::string message = boxes.empty() ? std::string() : boxes.front();
     for (const std::string& box : boxes) report_.Failure(std::string(op.name) + ": " + box);
     if (failed && boxes.empty()) {
       const QStringList lines = witness.NewLogLines();
@@ -306,12 +323,26 @@ class Soak {
       if (lines.isEmpty()) {
         report_.Breach(std::string(op.name) + " failed with no message (" + plan.Describe() + ")");
       } else if (outcome && run && !run->message.isEmpty()) {
-        report_.Failure(std::string(op.name) + ", " + OutcomeText(*outcome).toStdString() + ": " +
-                        run->message.toStdString());
+        message = OutcomeText(*outcome).toStdString() + ": " + run->message.toStdString();
+        report_.Failure(std::string(op.name) + ", " + message);
       } else {
-        report_.Failure(lines.back().toStdString());
+        message = lines.back().toStdString();
+        report_.Failure(message);
       }
     }
+    // A failure needs a fault to cause it. A fault's effect counts until the
+    // operation after it has ended: the tool finds out about a vanished port
+    // or a reply that came late only at its next exchange, and that next
+    // operation's set-up reopens the port; after it the bench is itself
+    // again, and a failure is the tool's own. A unit judged bad is an
+    // operation that did its work, not a failure.
+    const bool judgedBad = outcome && *outcome == Outcome::kFail;
+    const bool failure = failed || (!boxes.empty() && !judgedBad);
+    if (failure && !fired && !firedBefore_) {
+      report_.Breach(std::string(op.name) + " failed with no fault injected in it or the operation before: " +
+                     (message.empty() ? std::string("(no message)") : message.substr(0, message.find('\n'))));
+    }
+    firedBefore_ = fired;
     afterFault_ = plan.kind != FaultKind::kNone ? plan.device : std::optional<sim::Device>();
   }
 
@@ -410,13 +441,13 @@ class Soak {
          // A fetch that never ends is a failure the operator must be told of.
          [this](SoakReport&) { return !fetched_; }},
         {"current calibration", {.meter = true}, 180, 2, [this] { LinkInEditing(); },
-         [] { Press(9); }, noRun},
+         [] { Press(9); }, noRun, RunKind::kCurrentCalibration},
         {"Auto (one position)", {.stage = true}, 180, 2,
          [this] {
            LinkInEditing();
            StageConnected();
          },
-         [] { Press(8); }, noRun},
+         [] { Press(8); }, noRun, RunKind::kDistanceCalibration},
         {"QC verify with its report", {.stage = true, .meter = true}, 240, 2,
          [this] {
            LinkInEditing();
@@ -433,13 +464,14 @@ class Soak {
                            ") without its report");
            }
            return false;
-         }},
+         },
+         RunKind::kQcVerify},
         {"one-button run", {.stage = true, .meter = true}, 400, 1,
          [this] {
            LinkInEditing();
            StageConnected();
          },
-         [] { Press(11); }, noRun},
+         [] { Press(11); }, noRun, RunKind::kOneButton},
         {"HART monitor", {}, 60, 2, [this] { LinkClosed(); },
          [] {
            Strip(kHartButton);
@@ -461,6 +493,7 @@ class Soak {
   std::vector<Operation> operations_;
   std::vector<std::pair<QString, Outcome>> endedRuns_;
   std::optional<sim::Device> afterFault_;
+  bool firedBefore_ = false;  // a fault fired in the previous operation
   int written_ = 0;
   bool fetched_ = false;
   int reportsBefore_ = 0;

@@ -27,6 +27,15 @@ void SoakReport::Failure(const std::string& message) {
   ++failures[line];
 }
 
+void SoakReport::JudgeFaultsFired() {
+  for (const auto& [kind, drawn] : faultsDrawn) {
+    const auto fired = faults.find(kind);
+    if (fired == faults.end() || fired->second == 0) {
+      Breach("faults of kind \"" + kind + "\" were drawn " + std::to_string(drawn) + " time(s) and never fired");
+    }
+  }
+}
+
 void SoakReport::Print(std::FILE* out) const {
   std::fprintf(out, "soak: %.0f s on the simulated bench in fast mode, seed %u\n", seconds, seed);
   std::fprintf(out, "operations run: %d (count, mean seconds)\n", Sum(operations));
@@ -35,7 +44,9 @@ void SoakReport::Print(std::FILE* out) const {
     std::fprintf(out, "  %6d  %-28s %6.1f s\n", n, name.c_str(),
                  seconds == operationSeconds.end() ? 0.0 : seconds->second / n);
   }
-  std::fprintf(out, "faults injected: %d\n", Sum(faults));
+  std::fprintf(out, "faults drawn: %d\n", Sum(faultsDrawn));
+  PrintCounts(out, faultsDrawn);
+  std::fprintf(out, "faults injected (applied by the simulator): %d\n", Sum(faults));
   PrintCounts(out, faults);
   std::fprintf(out, "runs ended by outcome: %d\n", Sum(runOutcomes));
   PrintCounts(out, runOutcomes);
