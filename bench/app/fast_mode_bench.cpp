@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     if (!tavro::procedureState().stage_port_6m.IsOpen()) Press(2);
     field(59, "3");
     bench->transmitter().ClearWrites();
+    field(69, "");  // the verdict this run shows, not the one before it
     const QString runBefore = tavro::bench::LastRunId();
     witness.Begin();
     const auto start = SteadyClock::now();

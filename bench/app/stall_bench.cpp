@@ -9,11 +9,11 @@
 // cannot tell a stall of the window from one of a loaded machine (up to
 // about 120 ms), so there each operation's gap is capped at 4 budgets
 // against gross faults, and the median of all the operations' gaps must be
-// within the budget. A refused operation stalls nothing, so each run
-// must also have done its work: no message box, no failure in the log, and
-// the state it leaves (a run recorded as passed, a curve fetched, a file
-// saved, a value the device holds). The exit status says whether every goal
-// was met and every run did its work.
+// within the budget. A refused operation stalls nothing, so each run must
+// also have done its work: no message box (but the HART write's success
+// notice), no failure in the log, and the state it leaves (a run recorded
+// as passed, a curve fetched, a file saved, a value the device holds). The
+// exit status says whether every goal was met and every run did its work.
 //   app_stall_bench [--ci]   (about 11 minutes; --ci about 4)
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include "app/datasets/datasets_window.h"
@@ -187,14 +188,15 @@ int main(int argc, char** argv) {
   // What each run is checked against: the run that ended before it, the
   // files saved, the transmitter's replies.
   QString runBefore;
-  int filesBefore = 0;
+  QDateTime runBegan;
   uint64_t repliesBefore = 0;
   const QString exeDir = app.exeDir.path();
   const auto replies = [&bench] { return bench.Stats(tavro::sim::Device::kTransmitter).replies; };
   const auto passed = [&](RunKind kind) { return [&, kind] { return RunPassed(kind, runBefore); }; };
   const auto fileSaved = [&](const char* what) {
     return [&, what] {
-      return tavro::bench::FilesUnder(exeDir) > filesBefore ? std::string() : std::string("no ") + what + " saved";
+      const bool saved = tavro::bench::FilesWrittenSince(exeDir, runBegan) > 0;
+      return saved ? std::string() : std::string("no ") + what + " saved";
     };
   };
   const auto deviceHoldsMaxLevel = [&] {
@@ -327,7 +329,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
       op.prepare();
       runBefore = tavro::bench::LastRunId();
-      filesBefore = tavro::bench::FilesUnder(exeDir);
+      runBegan = QDateTime::currentDateTime();
       repliesBefore = replies();
       witness.Begin();
       watchdog.Start();

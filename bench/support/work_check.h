@@ -6,7 +6,9 @@
 // a failure); the checks below say
 // what an operation left behind (a run recorded as passed, a file saved).
 // Each returns what is wrong, empty when nothing is.
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QString>
@@ -103,13 +105,15 @@ inline std::string RunPassed(RunKind kind, const QString& before) {
   return {};
 }
 
-// The files under `folder`, its subfolders included.
-inline int FilesUnder(const QString& folder) {
+// The files under `folder`, its subfolders included, written at `since` or
+// later (a save in the same second as the one before it writes over the
+// same name, so a count of files would miss it).
+inline int FilesWrittenSince(const QString& folder, const QDateTime& since) {
   int n = 0;
   QDirIterator it(folder, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     it.next();
-    ++n;
+    if (it.fileInfo().lastModified() >= since) ++n;
   }
   return n;
 }
