@@ -5,8 +5,11 @@
 namespace tavro {
 namespace {
 
-// About one frame of a screen.
-constexpr int kProgressFrameMs = 33;
+// The bar's picture is a heartbeat: each of its frames is a repaint of the
+// strip's bar, which at the screen's pace took most of the live monitor's
+// processor time. At this pace the waits' hundred steps a second move it
+// on by one position a frame (of its eleven).
+constexpr int kProgressFrameMs = 120;
 
 }  // namespace
 
@@ -23,9 +26,8 @@ void StepProgressBar() {
   QProgressBar* bar = mainWindow().progress_bar;
   if (bar == nullptr) return;
   // The waits step the bar every 10 ms, and a step paints the bar at once,
-  // a hundred times a second, more than a screen shows. Its value follows
-  // every step; its picture follows at the screen's pace, each frame with
-  // the bar drawn longer or shorter than the last.
+  // a hundred times a second, more than anyone follows. Its value follows
+  // every step; its picture follows at the pace above.
   if (bar->updatesEnabled()) {
     bar->setUpdatesEnabled(false);
     QTimer::singleShot(kProgressFrameMs, bar, [bar] { bar->setUpdatesEnabled(true); });

@@ -5,6 +5,7 @@
 
 #include "app/shell/modal_message.h"
 #include "app/shell/ui_thread.h"
+#include "app/shell/window_waits.h"
 #include "link/message_box.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
@@ -21,7 +22,15 @@ void InstallApplicationHooks() {
 }
 
 void InstallQuietPump() {
-  SetQuietPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  SetQuietPump(ServeWindowQuietly);
+  SetEventWait(OnlyOnUiThread(ServeWindowUntil));
+  SetLineWaitEnded(AfterExchange);
+}
+
+void RemoveQuietPump() {
+  SetQuietPump(nullptr);
+  SetEventWait(nullptr);
+  SetLineWaitEnded(nullptr);
 }
 
 }  // namespace tavro
