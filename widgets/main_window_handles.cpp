@@ -10,6 +10,9 @@ namespace {
 // processor time. At this pace the waits' hundred steps a second move it
 // on by one position a frame (of its eleven).
 constexpr int kProgressFrameMs = 120;
+// Long enough to be read after a click.
+constexpr int kNoticeShownMs = 5000;
+const char* const kNoticeTimerName = "notice_timer";
 
 }  // namespace
 
@@ -33,6 +36,25 @@ void StepProgressBar() {
     QTimer::singleShot(kProgressFrameMs, bar, [bar] { bar->setUpdatesEnabled(true); });
   }
   bar->setValue(bar->value() >= bar->maximum() ? bar->minimum() : bar->value() + 1);
+}
+
+void NoticeOnStrip(const QString& line) {
+  QLabel* notice = mainWindow().strip_notice;
+  if (notice == nullptr) return;
+  auto* timer = notice->findChild<QTimer*>(QString::fromLatin1(kNoticeTimerName), Qt::FindDirectChildrenOnly);
+  if (timer == nullptr) {
+    timer = new QTimer(notice);
+    timer->setObjectName(QString::fromLatin1(kNoticeTimerName));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, notice, [notice] {
+      notice->hide();
+      notice->clear();
+    });
+  }
+  notice->setText(line);
+  notice->show();
+  notice->raise();
+  timer->start(kNoticeShownMs);
 }
 
 }  // namespace tavro
