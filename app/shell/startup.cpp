@@ -9,6 +9,7 @@
 #include "link/message_box.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
+#include "widgets/input_rounds.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -16,12 +17,16 @@ namespace tavro {
 void InstallApplicationHooks() {
   InstallFonts();
   SetMessageHandler(HandedToUiThread(ShowModalMessage));
-  SetEventPump(OnlyOnUiThread([] { QCoreApplication::processEvents(); }));
+  SetEventPump(OnlyOnUiThread([] {
+    QCoreApplication::processEvents();
+    InputServed();
+  }));
   InstallQuietPump();
   SetProgressStep(HandedToUiThread([] { StepProgressBar(); }));
 }
 
 void InstallQuietPump() {
+  CountInputRounds();
   SetQuietPump(ServeWindowQuietly);
   SetEventWait(OnlyOnUiThread(ServeWindowUntil));
   SetLineWaitEnded(AfterExchange);

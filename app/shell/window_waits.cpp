@@ -11,6 +11,7 @@
 #include "app/shell/held_messages.h"
 #include "app/shell/ui_thread.h"
 #include "link/shutdown.h"
+#include "widgets/input_rounds.h"
 
 namespace tavro {
 namespace {
@@ -32,6 +33,7 @@ void WakeOn(std::optional<QSocketNotifier>& notifier, int fd, bool& woken) {
 
 void Serve(QEventLoop::ProcessEventsFlags flags, int lineFd, int wakeFd, SteadyTime until) {
   QCoreApplication::processEvents(flags);
+  if (!flags.testFlag(QEventLoop::ExcludeUserInputEvents)) InputServed();
   // Qt's timers count whole milliseconds: the wait ends at the last whole
   // one before `until`, and the caller waits out the rest.
   const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
