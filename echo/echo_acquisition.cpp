@@ -7,6 +7,7 @@
 #include "echo/quiet_wait.h"
 #include "link/message_box.h"
 #include "link/shutdown.h"
+#include "link/wait.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -16,9 +17,21 @@ constexpr int kBeginWaitMs = 500;
 constexpr int kAfterChunkWaitMs = 50;
 constexpr int kAttempts = 5;
 
+// Between two chunks, where the line carries nothing: the clicks made
+// during the last chunk arrive now, while the caption they were made on
+// still shows. Ticks keep waiting: the line is between begin and end.
+bool StoppedBetweenChunks(const std::function<bool()>& stopped) {
+  if (!stopped) return false;
+  {
+    const LineWait acquisitionUnderWay;
+    PumpEvents();
+  }
+  return stopped();
+}
+
 }  // namespace
 
-bool AcquireEcho(int curve, int firstIndex, int count) {
+bool AcquireEcho(int curve, int firstIndex, int count, const std::function<bool()>& stopped) {
   if (!EchoWindowFits(firstIndex, count)) {
     ShowMessage("ADC Range Error");
     return false;
@@ -32,8 +45,9 @@ bool AcquireEcho(int curve, int firstIndex, int count) {
       good = RequestEchoChunk(address, chunk.firstIndex, curve, chunk.count);
     }
     QuietWait(kAfterChunkWaitMs);
-    if (ShutdownRequested()) {
-      // The program is ending: the transmitter is let go, nobody is told.
+    if (ShutdownRequested() || StoppedBetweenChunks(stopped)) {
+      // The program is ending, or the operator stopped the run: the
+      // transmitter is let go, nobody is told.
       SendEchoEnd(address);
       return false;
     }

@@ -31,7 +31,8 @@ struct Operations {
   Operation two_point_calibration;
   Operation write_calibration_point;
   Operation clear_calibration_table;
-  std::function<void(bool oneButtonRun)> auto_calibration;
+  // False when it refused to start: nothing ran.
+  std::function<bool(bool oneButtonRun)> auto_calibration;
 
   Operation current_calibration;  // button 9
   Operation qc_verify;            // button 10

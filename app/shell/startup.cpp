@@ -5,9 +5,11 @@
 
 #include "app/shell/modal_message.h"
 #include "app/shell/ui_thread.h"
+#include "app/shell/window_waits.h"
 #include "link/message_box.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
+#include "widgets/input_rounds.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -15,13 +17,25 @@ namespace tavro {
 void InstallApplicationHooks() {
   InstallFonts();
   SetMessageHandler(HandedToUiThread(ShowModalMessage));
-  SetEventPump(OnlyOnUiThread([] { QCoreApplication::processEvents(); }));
+  SetEventPump(OnlyOnUiThread([] {
+    QCoreApplication::processEvents();
+    InputServed();
+  }));
   InstallQuietPump();
   SetProgressStep(HandedToUiThread([] { StepProgressBar(); }));
 }
 
 void InstallQuietPump() {
-  SetQuietPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  CountInputRounds();
+  SetQuietPump(ServeWindowQuietly);
+  SetEventWait(OnlyOnUiThread(ServeWindowUntil));
+  SetLineWaitEnded(AfterExchange);
+}
+
+void RemoveQuietPump() {
+  SetQuietPump(nullptr);
+  SetEventWait(nullptr);
+  SetLineWaitEnded(nullptr);
 }
 
 }  // namespace tavro

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <thread>
+
+#include "app/shell/held_messages.h"
 
 namespace tavro {
 namespace {
@@ -22,7 +25,7 @@ bool OnUiThread() {
 }
 
 MessageHandler HandedToUiThread(MessageHandler show) {
-  return [show = std::move(show)](const std::string& text) {
+  return [show = HeldDuringExchanges(std::move(show))](const std::string& text) {
     if (OnUiThread()) {
       show(text);
     } else {
@@ -44,6 +47,16 @@ Hook HandedToUiThread(Hook step) {
 Hook OnlyOnUiThread(Hook pump) {
   return [pump = std::move(pump)] {
     if (OnUiThread()) pump();
+  };
+}
+
+EventWait OnlyOnUiThread(EventWait wait) {
+  return [wait = std::move(wait)](SteadyTime until) {
+    if (OnUiThread()) {
+      wait(until);
+    } else {
+      std::this_thread::sleep_until(until);
+    }
   };
 }
 

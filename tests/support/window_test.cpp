@@ -35,7 +35,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   form.reset();
-  SetQuietPump(nullptr);
+  RemoveQuietPump();
   messages.reset();
   exeDir.reset();
   ResetProgramState();
