@@ -7,7 +7,6 @@
 #include "echo/quiet_wait.h"
 #include "link/message_box.h"
 #include "link/shutdown.h"
-#include "link/wait.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -17,21 +16,9 @@ constexpr int kBeginWaitMs = 500;
 constexpr int kAfterChunkWaitMs = 50;
 constexpr int kAttempts = 5;
 
-// Between two chunks, where the line carries nothing: the clicks made
-// during the last chunk arrive now, while the caption they were made on
-// still shows. Ticks keep waiting: the line is between begin and end.
-bool StoppedBetweenChunks(const std::function<bool()>& stopped) {
-  if (!stopped) return false;
-  {
-    const LineWait acquisitionUnderWay;
-    PumpEvents();
-  }
-  return stopped();
-}
-
 }  // namespace
 
-bool AcquireEcho(int curve, int firstIndex, int count, const std::function<bool()>& stopped) {
+bool AcquireEcho(int curve, int firstIndex, int count) {
   if (!EchoWindowFits(firstIndex, count)) {
     ShowMessage("ADC Range Error");
     return false;
@@ -45,9 +32,8 @@ bool AcquireEcho(int curve, int firstIndex, int count, const std::function<bool(
       good = RequestEchoChunk(address, chunk.firstIndex, curve, chunk.count);
     }
     QuietWait(kAfterChunkWaitMs);
-    if (ShutdownRequested() || StoppedBetweenChunks(stopped)) {
-      // The program is ending, or the operator stopped the run: the
-      // transmitter is let go, nobody is told.
+    if (ShutdownRequested()) {
+      // The program is ending: the transmitter is let go, nobody is told.
       SendEchoEnd(address);
       return false;
     }

@@ -1,9 +1,6 @@
 #pragma once
 // Reading a window of echo samples into a curve and plotting it. Used by
-// "Get ADC", by the monitor logging and by the one-button run's echo check;
-// the echo line must be open.
-#include <functional>
-
+// "Get ADC" and by the monitor logging; the echo line must be open.
 namespace tavro {
 
 // Begin, 500 ms, then chunks of 400 samples, each tried up to five times
@@ -12,9 +9,6 @@ namespace tavro {
 // the acquisition (end is still sent, earlier chunks stay, nothing is
 // plotted). A window that leaves the curve is refused with "ADC Range Error"
 // before anything is sent. False unless the whole window was read.
-// With `stopped`, the operator's clicks are taken after each chunk (the
-// window's timers still wait) and the acquisition ends, with end sent and
-// nothing shown, once it tells so.
-bool AcquireEcho(int curve, int firstIndex, int count, const std::function<bool()>& stopped = {});
+bool AcquireEcho(int curve, int firstIndex, int count);
 
 }  // namespace tavro

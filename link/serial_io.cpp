@@ -9,20 +9,13 @@
 #include <cerrno>
 #include <ctime>
 
-#include "link/shutdown.h"
-
 namespace tavro::detail {
 namespace {
 
 using std::chrono::milliseconds;
 
-// The end of a pumped read's wait that is waited on the line alone: the
-// pump may return a millisecond before the deadline it is given.
-constexpr milliseconds kLastStretch{2};
-// A line whose last byte is this recent is still delivering its reply.
-constexpr milliseconds kFlowing{2};
-// How often the window is served while a reply comes in.
-constexpr milliseconds kServedWhileFlowing{5};
+// How often a read on the user-interface thread lets the window run.
+constexpr milliseconds kPumpSlice{10};
 
 enum class Ready { kYes, kTimeout, kWoken, kFailed };
 
@@ -50,46 +43,31 @@ Ready WaitFor(int fd, short events, int wakeFd, SteadyClock::time_point deadline
 }  // namespace
 
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got,
-               const std::function<void(int fd, int wakeFd, SteadyClock::time_point until)>& pump,
+               uint32_t* got, const std::function<void()>& pump,
                const std::function<uint32_t(const uint8_t*, uint32_t)>& end) {
   *got = 0;
   const auto start = SteadyClock::now();
   const auto totalDeadline =
       start + milliseconds(timeouts.totalConstantMs + int64_t{timeouts.totalPerByteMs} * count);
   SteadyClock::time_point lastByte{};
-  SteadyClock::time_point lastServed{};
+  // A pump ran since the line was last looked at: bytes that came meanwhile
+  // belong to this read, so the line is looked at once more before a
+  // deadline that passed during the pump ends it.
+  bool pumped = false;
   while (*got < count) {
     auto deadline = totalDeadline;
     if (*got > 0) deadline = std::min(deadline, lastByte + milliseconds(timeouts.intervalMs));
     const auto now = SteadyClock::now();
-    // Every pump is followed by a look at the line below, so bytes that
-    // came while it ran belong to this read even when the deadline passed
-    // meanwhile.
-    if (now >= deadline) return true;
-    auto lookUntil = deadline;
-    // A program that is ending is served no more (the pump returns at
-    // once then): the read waits out its line alone.
-    const bool serve = pump && !ShutdownRequested();
-    if (serve && *got > 0 && now - lastByte < kFlowing) {
-      // The reply is coming in, a byte every millisecond or so: what the
-      // window has pending is served every few of its bytes, and the line
-      // looked at for the next one, without setting up a wait each time.
-      if (now - lastServed >= kServedWhileFlowing) {
-        pump(fd, wakeFd, now);
-        lastServed = SteadyClock::now();
-      }
-      lookUntil = std::min({deadline, lastServed + kServedWhileFlowing, now + kFlowing});
-    } else if (serve && deadline - now > kLastStretch) {
-      // The window is served until the bytes come or the deadline is near;
-      // the line is then looked at without waiting, and the last stretch
-      // is waited out on the line alone, to the deadline's microsecond.
-      pump(fd, wakeFd, deadline);
-      lastServed = SteadyClock::now();
-      lookUntil = SteadyClock::time_point{};
-    }
-    switch (WaitFor(fd, POLLIN, wakeFd, lookUntil)) {
-      case Ready::kTimeout: continue;
+    if (now >= deadline && !pumped) return true;
+    const auto lookUntil = now >= deadline ? now : pump ? std::min(deadline, now + kPumpSlice) : deadline;
+    const Ready ready = WaitFor(fd, POLLIN, wakeFd, lookUntil);
+    pumped = false;
+    switch (ready) {
+      case Ready::kTimeout:
+        if (lookUntil >= deadline) return true;
+        pump();
+        pumped = true;
+        continue;
       case Ready::kWoken:
       case Ready::kFailed: return false;
       case Ready::kYes: break;

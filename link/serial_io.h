@@ -21,15 +21,12 @@ struct ReadTimeouts {
 // is spent, with true and whatever arrived in *got (possibly nothing). Returns
 // false when `wakeFd` becomes readable or the device fails (hang-up, I/O
 // error); *got then holds the bytes that came before. With a `pump`, the
-// wait runs it instead of sleeping: it serves the window until the read's
-// next deadline and returns as soon as bytes arrive or `wakeFd` is
-// signalled (link/wait.h). Bytes that arrive while it runs still count, so
-// a read never ends earlier than without it.
+// wait runs it about every 10 ms; bytes that arrive while it runs still
+// count, so a read never ends earlier than without it.
 // With an `end`, the read also returns as soon as the bytes so far begin
 // with a whole frame; *got is then that frame's length.
 bool TimedRead(int fd, int wakeFd, uint8_t* buffer, uint32_t count, const ReadTimeouts& timeouts,
-               uint32_t* got,
-               const std::function<void(int fd, int wakeFd, SteadyClock::time_point until)>& pump = {},
+               uint32_t* got, const std::function<void()>& pump = {},
                const std::function<uint32_t(const uint8_t*, uint32_t)>& end = {});
 
 // Hands `count` bytes to the driver. True with *written < count when the

@@ -119,7 +119,7 @@ bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read) { return 
 bool SerialPort::Read(uint8_t* buffer, uint32_t count, uint32_t* read, const FrameEnd& end) {
   uint32_t got = 0;
   bool ok = false;
-  const QuietPump pump = QuietPumpHere();
+  const Hook pump = QuietPumpHere();
   {
     std::lock_guard lock(ioMutex_);
     if (opened_) {

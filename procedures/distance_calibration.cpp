@@ -110,34 +110,34 @@ bool SecondPass(int32_t high) {
 
 }  // namespace
 
-bool AutoCalibration() {
+void AutoCalibration() {
   const int32_t distance = FieldInt(kDistanceField);
   const int32_t interval = FieldInt(kIntervalField);
   if (ButtonCaption(kAutoButton) != kAuto) {
     if (transmitterLink().IsOpen()) transmitterLink().Close();
     SetButtonCaption(kAutoButton, kAuto);
-    return true;
+    return;
   }
-  if (StillEnding(kAutoButton, kAuto)) return false;
+  if (StillEnding(kAutoButton, kAuto)) return;
   if (distance == 0 || interval == 0) {
     ShowMessage("start_distance or interval value error !\n");
-    return false;
+    return;
   }
   // More points than the table holds would write past its end.
   if (FieldInt(kCountField) > kCalibrationEntries) {
     ShowMessage("Point count must not exceed 20!\n");
-    return false;
+    return;
   }
   if (!transmitterLink().IsOpen()) {
     ShowMessage("Device is not Connected!\n");
-    return false;
+    return;
   }
   StopSteppedRun(QStringLiteral("a calibration started"));
   const ActiveRun run(kAutoButton);
   const OneButtonRecord chain;
   if (OneButtonRunActive() && !WriteLineRecipe()) {
     SetButtonCaption(kOneButton, QStringLiteral("懶人按鈕"));
-    return true;
+    return;
   }
   ProcedureRecord record(RunKind::kDistanceCalibration, false);
   SetButtonCaption(kAutoButton, QStringLiteral("Stop"));
@@ -153,7 +153,6 @@ bool AutoCalibration() {
     LogLine(QStringLiteral("校正異常"));
     SetButtonCaption(kAutoButton, kAuto);
   }
-  return true;
 }
 
 bool RunDistanceCalibration() {

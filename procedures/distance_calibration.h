@@ -9,8 +9,7 @@ namespace tavro {
 // Button 8, and the start of the one-button run. A click while a run is
 // going on (the caption reads "Stop") closes the transmitter link and
 // restores "Auto"; the run ends at its next check with "Run Stop".
-// False when it refused to start (its message shown): nothing ran.
-bool AutoCalibration();
+void AutoCalibration();
 
 bool RunDistanceCalibration();
 

@@ -15,8 +15,6 @@
 #include "echo/echo_state.h"
 #include "echo/echo_view.h"
 #include "echo/echo_window.h"
-#include "link/shutdown.h"
-#include "procedures/one_button_chain.h"
 #include "records/model/measurements.h"
 #include "records/recorder/recorder.h"
 #include "widgets/main_window_handles.h"
@@ -33,16 +31,6 @@ EchoStepOutcome Skipped(const QString& runId, const QString& why) {
   return {std::nullopt, QStringLiteral("echo check skipped: ") + why};
 }
 
-// The second click on button 11 restored its caption.
-bool ChainStopped() { return !OneButtonRunActive() || ShutdownRequested(); }
-
-EchoStepOutcome StoppedStep(const QString& runId) {
-  RecordMeasurement(runId, TextFact(QString::fromLatin1(kEchoCheckStep), QStringLiteral("echo check"),
-                                    QStringLiteral("stopped")));
-  LogLine(QStringLiteral("Echo check stopped"));
-  return {Outcome::kStopped, QStringLiteral("echo check stopped")};
-}
-
 EchoStepOutcome NotMade(const QString& runId, const QString& why) {
   EchoCheck check;
   check.error = why;
@@ -53,7 +41,7 @@ EchoStepOutcome NotMade(const QString& runId, const QString& why) {
 
 }  // namespace
 
-std::optional<EchoCurve> FetchEchoCurve(int64_t firstIndex, int64_t count, const std::function<bool()>& stopped) {
+std::optional<EchoCurve> FetchEchoCurve(int64_t firstIndex, int64_t count) {
   if (!EchoWindowFits(firstIndex, count)) return std::nullopt;
   SetFieldText(StartField(0), QString::number(firstIndex));
   SetFieldText(LengthField(0), QString::number(count));
@@ -62,7 +50,7 @@ std::optional<EchoCurve> FetchEchoCurve(int64_t firstIndex, int64_t count, const
   if (!OpenEchoPort()) return std::nullopt;
   ResetEchoView(0);
   state.accumulateCurve0 = false;
-  const bool read = AcquireEcho(0, static_cast<int>(firstIndex), static_cast<int>(count), stopped);
+  const bool read = AcquireEcho(0, static_cast<int>(firstIndex), static_cast<int>(count));
   state.EchoPort.Close();
   LogLine(QStringLiteral("Echo curve read; the Modbus link is closed"));
   if (!read) return std::nullopt;
@@ -88,8 +76,7 @@ EchoStepOutcome RunEchoCheckStep(const QString& runId) {
   const GoldenCurve& golden = *load.golden;
   RecordField(runId, QStringLiteral("golden curve"), QFileInfo(*path).fileName());
   const auto count = static_cast<int64_t>(golden.median.size());
-  const std::optional<EchoCurve> curve = FetchEchoCurve(golden.firstIndex, count, ChainStopped);
-  if (!curve && ChainStopped()) return StoppedStep(runId);
+  const std::optional<EchoCurve> curve = FetchEchoCurve(golden.firstIndex, count);
   if (!curve) {
     return NotMade(runId, QStringLiteral("the curve %1-%2 could not be read")
                               .arg(golden.firstIndex)

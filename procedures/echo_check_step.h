@@ -4,10 +4,7 @@
 // fetched in the golden curve's window, checked, recorded as the run's
 // "echo check" step and kept with the run as its reference curve. Without
 // a recipe or a golden curve the step is recorded as skipped, with why.
-// The fetch is the chain's too: a second click on button 11 during it
-// stops it after the chunk under way, and the step is recorded stopped.
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "analysis/model/golden_curve.h"
@@ -27,9 +24,7 @@ EchoStepOutcome RunEchoCheckStep(const QString& runId);
 // Curve 0 read in [firstIndex, firstIndex + count) as "Get ADC" reads it:
 // the Modbus link dropped, the echo line open for the read only, the row's
 // fields naming the window so the chart frames what was read. Nothing when
-// the window leaves the curve or the read failed (its message shown), or
-// when `stopped` told so between two chunks.
-std::optional<EchoCurve> FetchEchoCurve(int64_t firstIndex, int64_t count,
-                                        const std::function<bool()>& stopped = {});
+// the window leaves the curve or the read failed (its message shown).
+std::optional<EchoCurve> FetchEchoCurve(int64_t firstIndex, int64_t count);
 
 }  // namespace tavro

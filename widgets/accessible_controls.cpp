@@ -44,19 +44,18 @@ bool BlockedByModal(const QWidget* widget) {
 // its sender waits for the answer. It is done afterwards, as the operator's
 // click would be: not in the middle of an exchange, never inside the
 // message's handling (a click may run an operation for minutes), and not
-// at all while a message box holds the window's input. It is a press of
-// the caption its sender saw when it asked.
-void PressLater(ClickableLabel* caption, const QString& seen) {
+// at all while a message box holds the window's input.
+void PressLater(ClickableLabel* caption) {
   QPointer<ClickableLabel> target = caption;
-  QTimer::singleShot(0, caption, [target, seen] {
+  QTimer::singleShot(0, caption, [target] {
     if (!target || BlockedByModal(target)) return;
     if (LineWaitInProgress()) {
-      QTimer::singleShot(kHeldPressRetryMs, target, [target, seen] {
-        if (target) PressLater(target, seen);
+      QTimer::singleShot(kHeldPressRetryMs, target, [target] {
+        if (target) PressLater(target);
       });
       return;
     }
-    target->clickAsSeen(seen);
+    target->click();
   });
 }
 
@@ -97,7 +96,7 @@ class SkinLabelAccessible : public QAccessibleWidget {
 
   void doAction(const QString& name) override {
     if (name == pressAction() && pressable()) {
-      PressLater(label(), label()->text());
+      PressLater(label());
       return;
     }
     QAccessibleWidget::doAction(name);
@@ -220,7 +219,7 @@ class SkinButtonKeys : public QObject {
     const bool activates =
         key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!activates || key->modifiers() != Qt::NoModifier) return false;
-    if (!key->isAutoRepeat()) caption_->clickAsSeen(caption_->captionSeen());
+    if (!key->isAutoRepeat()) caption_->click();
     return true;
   }
 

@@ -3,17 +3,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "widgets/input_rounds.h"
-
 namespace tavro {
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {}
 
-void ClickableLabel::click() { clickAsSeen(text()); }
-
-void ClickableLabel::clickAsSeen(const QString& seen) {
+void ClickableLabel::click() {
   if (!isEnabled()) return;
-  clickedCaption_ = seen;
   QPointer<ClickableLabel> self(this);
   emit pressed();
   if (!self) return;
@@ -22,27 +17,12 @@ void ClickableLabel::clickAsSeen(const QString& seen) {
   emit clicked();
 }
 
-void ClickableLabel::setCaption(const QString& caption) {
-  if (caption == text()) return;
-  // Two changes before either showed: the operator still sees the first
-  // caption.
-  if (!captionChanged_ || !MadeBeforeChangeShowed(captionChangedIn_)) captionBefore_ = text();
-  captionChanged_ = true;
-  captionChangedIn_ = InputRound();
-  setText(caption);
-}
-
-QString ClickableLabel::captionSeen() const {
-  return captionChanged_ && MadeBeforeChangeShowed(captionChangedIn_) ? captionBefore_ : text();
-}
-
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QLabel::mousePressEvent(event);
     return;
   }
   event->accept();
-  clickedCaption_ = captionSeen();
   emit pressed();
 }
 

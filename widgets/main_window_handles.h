@@ -37,7 +37,6 @@ struct MainWindowHandles {
   QComboBox* baud_box = nullptr;
   QComboBox* port_box = nullptr;
   std::array<ClickableLabel*, 4> strip_buttons{};  // captions "Hart", "Modbus", "Sync", "Exit"
-  QLabel* strip_notice = nullptr;  // what the window just refused to do
   std::array<BarGauge*, 2> gauges{};
   QChart* echo_chart = nullptr;
   // Every point of each curve; the chart draws them reduced to its pixels.
@@ -62,8 +61,5 @@ MainWindowHandles& mainWindow();
 void LogLine(const QString& line);
 // Advances the progress bar by one, back to its minimum at its maximum.
 void StepProgressBar();
-// Shows `line` on the strip for a few seconds, where the operator looks
-// (a refused click: the log alone is easily missed). No-op without a window.
-void NoticeOnStrip(const QString& line);
 
 }  // namespace tavro

@@ -56,7 +56,7 @@ QString ButtonCaption(int button) {
 }
 
 void SetButtonCaption(int button, const QString& caption) {
-  if (ClickableLabel* label = ButtonLabel(button)) label->setCaption(caption);
+  if (ClickableLabel* label = ButtonLabel(button)) label->setText(caption);
 }
 
 void EnableButton(int button, bool enabled) {

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 
-#include "app/dispatch/operation_gate.h"
 #include "app/main_window/tform1.h"
 #include "app/rules/access_codes.h"
 #include "app/settings/window_settings.h"
@@ -90,9 +89,7 @@ void TForm3::password_keyPress() { CheckCodeAndClose(); }
 
 void TForm3::CheckCodeAndClose() {
   const vx_ini settings(SettingsFilePath(), SettingsDefaultsFilePath());
-  // Nothing may run on the lines the rebuild closes (a timer's tick may
-  // have started something while the dialog was up).
-  if (IsAccessCodeAccepted(code_field->text(), InternetStatus(settings)) && operationGate().Admits(kAccessDialog)) {
+  if (IsAccessCodeAccepted(code_field->text(), InternetStatus(settings))) {
     shellState().engineering_mode = true;
     // A rebuild that fails (a skin bitmap missing) shows its error; the
     // dialog still closes and the window shows what was built.

@@ -1,7 +1,6 @@
 #include "app/dispatch/dispatcher.h"
 
 #include <QTimer>
-#include <array>
 
 #include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
@@ -25,21 +24,14 @@ void Run(const Operation& op) {
 
 // Button 11 starts the automatic calibration in one-button mode; a second
 // click restores the captions that the running procedures watch, and they
-// stop at their next check. A start the calibration refuses ("Device is
-// not Connected!") puts the button and the echo buttons back as they were:
-// left reading "Running....", the next plain "Auto" would run the chain.
+// stop at their next check.
 void OneButtonRun() {
   const auto& autoCalibration = operations().auto_calibration;
   if (!autoCalibration) return;
   if (ButtonCaption(11) != kRunning) {
-    const QString idle = ButtonCaption(11);
-    std::array<bool, 7> echoEnabled{};
-    for (int k = 13; k <= 19; ++k) echoEnabled[static_cast<size_t>(k - 13)] = ButtonEnabled(k);
     SetButtonCaption(11, kRunning);
     EnableButtons(13, 19, false);
-    if (autoCalibration(true)) return;
-    SetButtonCaption(11, idle);
-    for (int k = 13; k <= 19; ++k) EnableButton(k, echoEnabled[static_cast<size_t>(k - 13)]);
+    autoCalibration(true);
   } else {
     SetButtonCaption(8, QStringLiteral("Auto"));
     SetButtonCaption(9, QStringLiteral("Calibration"));

@@ -22,14 +22,6 @@ bool StageButton(int control) { return control >= 0 && control <= 4; }
 // disconnect it first, and their work runs in their timers' ticks.
 bool TakesOverTheLine(int control) { return control == 13 || control == 15 || control == 17 || control == 20; }
 
-// The product data ("產品日期及序號寫入"), "Reset" and "Research": a few
-// writes that run inside the live monitor's wait, which a click reaches
-// only between two of its exchanges, so they go on the line between them.
-bool WritesBetweenExchanges(int control) { return control == 12 || control == 21 || control == 22; }
-
-// The strip's links: a click on the one that runs (its "Stop") ends it.
-bool StripLink(int control) { return control == kStripHart || control == kStripModbus || control == kStripSync; }
-
 // A caption that tells its operation is running: its click is the stop.
 bool CaptionShowsRunning(int control) {
   if (control < 0 || control > 22) return false;
@@ -43,16 +35,12 @@ bool CaptionShowsRunning(int control) {
 
 bool AdmittedWhileRunning(const std::vector<int>& running, int control, bool showsRunning) {
   if (running.empty() || control == kStripExit || StartsNoExchange(control) || showsRunning) return true;
-  // A page button's own click goes through only as its stop (its caption
-  // then reads so): a second "Write" would run a second write inside the
-  // first.
-  if (StripLink(control) && Contains(running, control)) return true;
+  if (Contains(running, control)) return true;
   const bool liveMonitor = Contains(running, kStripModbus) || Contains(running, kStripSync);
   const bool onlyTheMonitor = std::all_of(running.begin(), running.end(),
                                           [](int c) { return c == kStripModbus || c == kStripSync; });
   if (liveMonitor && onlyTheMonitor) {
-    return control == kStripModbus || control == kStripSync || StageButton(control) || TakesOverTheLine(control) ||
-           WritesBetweenExchanges(control);
+    return control == kStripModbus || control == kStripSync || StageButton(control) || TakesOverTheLine(control);
   }
   return false;
 }
@@ -60,7 +48,6 @@ bool AdmittedWhileRunning(const std::vector<int>& running, int control, bool sho
 bool OperationGate::Admits(int control) const {
   if (AdmittedWhileRunning(running_, control, CaptionShowsRunning(control))) return true;
   LogLine(QString::fromLatin1(kBusyLine));
-  NoticeOnStrip(QString::fromLatin1(kBusyLine));
   return false;
 }
 

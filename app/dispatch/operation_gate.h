@@ -4,14 +4,12 @@
 // so a click could start a second operation inside the first: a calibration
 // inside the live monitor's pause, a QC test inside another's report. The
 // gate lets through only what a running operation allows: its own button
-// (only while it reads its running caption: the stop click), the live
+// (which then reads its running caption: the stop click), the live
 // monitor's own strip buttons, the stage's buttons beside the live monitor
 // (the operator places the target while watching the readings), "Get ADC"
 // and "Monitor" beside it (they disconnect it and take the line over), the
-// product data, "Reset" and "Research" beside it (their writes go between
-// two of its exchanges), the buttons that start no exchange, and "Exit".
-// Anything else is refused, with a line in the log and a notice on the
-// strip.
+// buttons that start no exchange, and "Exit". Anything else is refused with
+// a line in the log.
 #include <vector>
 
 namespace tavro {
@@ -23,8 +21,6 @@ inline constexpr int kStripSync = 102;
 inline constexpr int kStripExit = 103;
 // The datasets window's device operations.
 inline constexpr int kDatasetsControl = 104;
-// The access dialog (it rebuilds the window, closing its lines).
-inline constexpr int kAccessDialog = 105;
 
 // Whether `control` may run while `running` (outermost first) runs;
 // `showsRunning`: its button's caption reads its running state.
@@ -35,8 +31,7 @@ inline constexpr char kBusyLine[] = "Busy: stop the running operation or let it 
 
 class OperationGate {
  public:
-  // True, after the log line and the strip's notice when false, if
-  // `control` may run now.
+  // True, after the log line when false, if `control` may run now.
   bool Admits(int control) const;
 
   // The operation of `control` from its start to its end.

@@ -31,8 +31,7 @@ struct Operations {
   Operation two_point_calibration;
   Operation write_calibration_point;
   Operation clear_calibration_table;
-  // False when it refused to start: nothing ran.
-  std::function<bool(bool oneButtonRun)> auto_calibration;
+  std::function<void(bool oneButtonRun)> auto_calibration;
 
   Operation current_calibration;  // button 9
   Operation qc_verify;            // button 10

@@ -57,7 +57,7 @@ Operations WiredOperations() {
   ops.two_point_calibration = TwoPointCalibration;
   ops.write_calibration_point = WriteCalibrationPoint;
   ops.clear_calibration_table = ClearCalibrationTable;
-  ops.auto_calibration = [](bool) { return AutoCalibration(); };
+  ops.auto_calibration = [](bool) { AutoCalibration(); };
   ops.current_calibration = CurrentCalibration;
   ops.qc_verify = QcVerify;
   return ops;

@@ -31,10 +31,6 @@ QString FieldName(int k) {
 
 }  // namespace
 
-QString StaleClickLine(const QString& seen, const QString& now) {
-  return QStringLiteral("Click on \"%1\" not run: the button reads \"%2\" now").arg(seen, now);
-}
-
 void BuildFields(WindowBuild& build, bool engineering, const ControlHandlers& handlers) {
   MainWindowHandles& window = mainWindow();
   for (int k = 0; k < kParamFieldCount; ++k) {
@@ -93,16 +89,8 @@ void BuildCommandButtons(WindowBuild& build, const ControlHandlers& handlers) {
                                                       at.width, Text(button_captions[k]), 0);
     ClickableLabel* caption = button->caption;
     SetTag(caption, k);
-    // A click made on a caption that has changed since (it waited behind
-    // an exchange while the operation ended, or began) is not run as what
-    // the button reads now: the operator did not ask for that.
-    QObject::connect(caption, &ClickableLabel::clicked, caption, [k, caption, clicked = handlers.buttonClicked] {
-      if (caption->clickedCaption() != caption->text()) {
-        LogLine(StaleClickLine(caption->clickedCaption(), caption->text()));
-        return;
-      }
-      clicked(k);
-    });
+    QObject::connect(caption, &ClickableLabel::clicked, caption,
+                     [k, clicked = handlers.buttonClicked] { clicked(k); });
     window.command_buttons[static_cast<size_t>(k)] = button.get();
     build.command_buttons[static_cast<size_t>(k)] = std::move(button);
   }

@@ -19,8 +19,6 @@ void BuildFields(WindowBuild& build, bool engineering, const ControlHandlers& ha
 void SetDefaultTexts(const WindowBuild& build);
 void BuildChoices(WindowBuild& build, bool engineering, const ControlHandlers& handlers);
 void BuildCommandButtons(WindowBuild& build, const ControlHandlers& handlers);
-// The log line of a click made on a caption the button no longer reads.
-QString StaleClickLine(const QString& seen, const QString& now);
 void BuildLogBox(WindowBuild& build);
 void SetStartValues(const WindowBuild& build);
 

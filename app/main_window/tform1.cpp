@@ -19,7 +19,6 @@
 #include "app/main_window/parameter_page.h"
 #include "app/main_window/reading_order.h"
 #include "app/main_window/records_badge.h"
-#include "app/main_window/strip_notice.h"
 #include "app/records/records_window.h"
 #include "app/settings/window_settings.h"
 #include "app/shell/shell_state.h"
@@ -180,9 +179,6 @@ void TForm1::RunTick(const TimerOperation Operations::*which, QTimer& timer, int
 
 void TForm1::OpenAccessDialog() {
   if (accessDialog_ == nullptr) return;
-  // Its code rebuilds the window, which closes the lines under whatever
-  // runs on them.
-  if (!operationGate().Admits(kAccessDialog)) return;
   hide();
   accessDialog_->show();
 }
@@ -228,7 +224,6 @@ void TForm1::BuildTitleStrip() {
   station->setStyleSheet(QStringLiteral("color: rgb(160, 200, 230);"));
   station->setGeometry(170, 14, 220, 18);
   station->raise();
-  window.strip_notice = NewStripNotice(this);
 }
 
 void TForm1::FormCreate() {

@@ -5,11 +5,9 @@
 
 #include "app/shell/modal_message.h"
 #include "app/shell/ui_thread.h"
-#include "app/shell/window_waits.h"
 #include "link/message_box.h"
 #include "link/wait.h"
 #include "widgets/fonts.h"
-#include "widgets/input_rounds.h"
 #include "widgets/main_window_handles.h"
 
 namespace tavro {
@@ -17,25 +15,13 @@ namespace tavro {
 void InstallApplicationHooks() {
   InstallFonts();
   SetMessageHandler(HandedToUiThread(ShowModalMessage));
-  SetEventPump(OnlyOnUiThread([] {
-    QCoreApplication::processEvents();
-    InputServed();
-  }));
+  SetEventPump(OnlyOnUiThread([] { QCoreApplication::processEvents(); }));
   InstallQuietPump();
   SetProgressStep(HandedToUiThread([] { StepProgressBar(); }));
 }
 
 void InstallQuietPump() {
-  CountInputRounds();
-  SetQuietPump(ServeWindowQuietly);
-  SetEventWait(OnlyOnUiThread(ServeWindowUntil));
-  SetLineWaitEnded(AfterExchange);
-}
-
-void RemoveQuietPump() {
-  SetQuietPump(nullptr);
-  SetEventWait(nullptr);
-  SetLineWaitEnded(nullptr);
+  SetQuietPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 }  // namespace tavro

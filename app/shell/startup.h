@@ -6,12 +6,9 @@ namespace tavro {
 
 void InstallApplicationHooks();
 
-// The waits' service of the window (link/wait.h): the quiet pump inside
-// exchanges (every event but the operator's input, as it comes), the event
-// wait of WaitWithProgress, and the messages held for an exchange's end.
-// Installed from the user-interface thread, to which they then belong.
+// The quiet pump of the waits inside exchanges (link/wait.h): every pending
+// event but the operator's input. Installed from the user-interface thread,
+// to which it then belongs.
 void InstallQuietPump();
-// Takes them away again (tests).
-void RemoveQuietPump();
 
 }  // namespace tavro

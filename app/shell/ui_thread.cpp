@@ -2,9 +2,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <thread>
-
-#include "app/shell/held_messages.h"
 
 namespace tavro {
 namespace {
@@ -25,7 +22,7 @@ bool OnUiThread() {
 }
 
 MessageHandler HandedToUiThread(MessageHandler show) {
-  return [show = HeldDuringExchanges(std::move(show))](const std::string& text) {
+  return [show = std::move(show)](const std::string& text) {
     if (OnUiThread()) {
       show(text);
     } else {
@@ -47,16 +44,6 @@ Hook HandedToUiThread(Hook step) {
 Hook OnlyOnUiThread(Hook pump) {
   return [pump = std::move(pump)] {
     if (OnUiThread()) pump();
-  };
-}
-
-EventWait OnlyOnUiThread(EventWait wait) {
-  return [wait = std::move(wait)](SteadyTime until) {
-    if (OnUiThread()) {
-      wait(until);
-    } else {
-      std::this_thread::sleep_until(until);
-    }
   };
 }
 

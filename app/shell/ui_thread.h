@@ -5,10 +5,8 @@
 // hooks start-up installs are wrapped here: a message or a progress step
 // from another thread is handed over to the user-interface thread without
 // waiting for it (a worker that waited would deadlock against a
-// user-interface thread that is ending it), a message waits there for the
-// end of an exchange (app/shell/held_messages.h), and the pump does nothing
-// on another thread (it has no window events to process) and the event
-// wait only sleeps.
+// user-interface thread that is ending it), and the pump does nothing there
+// (another thread has no window events to process).
 #include "link/message_box.h"
 #include "link/wait.h"
 
@@ -19,6 +17,5 @@ bool OnUiThread();
 MessageHandler HandedToUiThread(MessageHandler show);
 Hook HandedToUiThread(Hook step);
 Hook OnlyOnUiThread(Hook pump);
-EventWait OnlyOnUiThread(EventWait wait);
 
 }  // namespace tavro

@@ -3,8 +3,6 @@
 #include <QTest>
 
 #include "app/access/tform3.h"
-#include "app/dispatch/operation_gate.h"
-#include "app/dispatch/operations.h"
 #include "app/rules/access_codes.h"
 #include "app/rules/access_gesture.h"
 #include "app/settings/vx_ini.h"
@@ -85,42 +83,6 @@ TEST_F(AccessTest, AnotherKeyOrAReleaseBetweenCtrlAndKCancels) {
   SendKey(id, true, Qt::Key_Control, Qt::ControlModifier);
   SendKey(id, true, Qt::Key_K, Qt::ControlModifier, QStringLiteral("\x0b"));
   EXPECT_TRUE(dialog->isVisible());
-}
-
-// While an operation runs (the keys reach the window in its waits), the
-// gesture and the code are refused like any other control: the rebuild
-// would close the lines under it.
-TEST_F(AccessTest, TheDialogIsRefusedWhileAnOperationRuns) {
-  mainWindow().port_box->setEditText(QStringLiteral("COM62"));
-  QLineEdit* id = mainWindow().id_field;
-  const auto releaseKeys = [id] {
-    SendKey(id, false, Qt::Key_K, Qt::ControlModifier);
-    SendKey(id, false, Qt::Key_Control);
-  };
-  bool openedInside = false;
-  operations().stage_initial = [&] {
-    PressCtrlK();
-    openedInside = dialog->isVisible();
-    releaseKeys();
-  };
-  Button(0).caption->setEnabled(true);
-  Button(0).caption->click();
-  EXPECT_FALSE(openedInside);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_TRUE(form->isVisible());
-  EXPECT_TRUE(mainWindow().log_box->lines().contains(QString::fromLatin1(kBusyLine)));
-
-  // Nothing runs: it opens. A code given while something has started
-  // meanwhile (a timer's tick) rebuilds nothing.
-  OpenDialog();
-  releaseKeys();
-  {
-    const OperationGate::Scope tick(operationGate(), 20);
-    EnterCode(QStringLiteral("57460918"));
-    ClickOk();
-  }
-  EXPECT_FALSE(shellState().engineering_mode);
-  EXPECT_TRUE(form->isVisible());
 }
 
 TEST(AccessGesture, StateMachine) {

@@ -1,21 +1,14 @@
 // The dispatcher: no button pretends to work before its operation exists;
 // plugged-in operations get the right arguments; the dispatcher's own steps.
 #include <QCoreApplication>
-#include <QLabel>
 #include <QScrollBar>
-#include <QTest>
 #include <QTimer>
 
 #include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
-#include "app/main_window/numbered_controls.h"
-#include "link/message_box.h"
-#include "link/wait.h"
 #include "procedures/stage_settings.h"
 #include "tests/app/app_fixture.h"
-#include "tests/support/queued_input.h"
 #include "widgets/main_window_handles.h"
-#include "widgets/window_controls.h"
 
 namespace tavro::test {
 namespace {
@@ -91,10 +84,7 @@ TEST_F(MainWindowTest, EchoButtonsPassTheirRow) {
 
 TEST_F(MainWindowTest, OneButtonRunTogglesThroughItsCaption) {
   std::vector<bool> starts;
-  operations().auto_calibration = [&starts](bool oneButton) {
-    starts.push_back(oneButton);
-    return true;
-  };
+  operations().auto_calibration = [&starts](bool oneButton) { starts.push_back(oneButton); };
   Build();
   Button(11).caption->click();
   EXPECT_EQ(starts, std::vector<bool>{true});
@@ -113,94 +103,6 @@ TEST_F(MainWindowTest, OneButtonRunTogglesThroughItsCaption) {
 
   Button(8).caption->click();
   EXPECT_EQ(starts, (std::vector<bool>{true, false}));
-}
-
-// A start of the one-button run that the calibration refuses ("Device is
-// not Connected!") leaves nothing behind: button 11 and the echo buttons
-// read as before, so the next plain "Auto" is no chain.
-TEST_F(MainWindowTest, ARefusedOneButtonStartPutsItsButtonsBack) {
-  operations().auto_calibration = [](bool) {
-    ShowMessage("Device is not Connected!\n");
-    return false;
-  };
-  Build();
-  EnableButton(15, false);  // as an earlier chain left one of them
-  const std::vector<bool> enabled = Enabled();
-  Button(11).caption->click();
-  EXPECT_EQ(messages->messages, std::vector<std::string>{"Device is not Connected!\n"});
-  EXPECT_EQ(Button(11).caption->text(), QStringLiteral("懶人按鈕"));
-  EXPECT_EQ(Enabled(), enabled);
-}
-
-// A second click on "Write" or "Clear", made while the first one's write
-// runs (it reaches the window in that write's wait), is refused: no table
-// write inside another. The refusal shows on the strip, where the operator
-// looks, not only in the log.
-TEST_F(MainWindowTest, ASecondClickOnAWriteThatRunsIsRefusedOnTheStrip) {
-  const struct {
-    int button;
-    Operation Operations::*operation;
-  } cases[] = {{6, &Operations::write_calibration_point}, {7, &Operations::clear_calibration_table}};
-  Build(true);
-  const QLabel* notice = form->findChild<QLabel*>(QStringLiteral("strip_notice"));
-  ASSERT_NE(notice, nullptr);
-  EXPECT_FALSE(notice->isVisible());
-  for (const auto& c : cases) {
-    int runs = 0;
-    operations().*c.operation = [&runs, &c] {
-      if (++runs == 1) Button(c.button).caption->click();
-    };
-    Button(c.button).caption->setEnabled(true);
-    Button(c.button).caption->click();
-    EXPECT_EQ(runs, 1) << c.button;
-    EXPECT_TRUE(mainWindow().log_box->lines().contains(QString::fromLatin1(kBusyLine))) << c.button;
-    EXPECT_TRUE(notice->isVisible()) << c.button;
-    EXPECT_EQ(notice->text(), QString::fromLatin1(kBusyLine)) << c.button;
-  }
-}
-
-// A click that waited behind an exchange while its button's caption
-// changed is not run as what the button reads now: it was made on the
-// caption before (the stop of a test that has ended, the start of a chain
-// that has begun). The log says so. A click made once the change shows is
-// what the button reads.
-TEST_F(MainWindowTest, AClickMadeOnACaptionThatHasChangedSinceIsNotRun) {
-  int verifies = 0;
-  operations().qc_verify = [&verifies] { ++verifies; };
-  int chains = 0;
-  operations().auto_calibration = [&chains](bool) { return ++chains > 0; };
-  Build();
-  const struct {
-    int button;
-    QString shown;
-    QString now;
-  } cases[] = {
-      {10, QStringLiteral("TESTING."), QStringLiteral("Verify")},
-      {11, QStringLiteral("懶人按鈕"), QStringLiteral("Running....")},
-  };
-  for (const auto& c : cases) {
-    ClickableLabel* button = Button(c.button).caption;
-    ASSERT_NO_FATAL_FAILURE(ShowPageOf(*form, button));
-    SetButtonCaption(c.button, c.shown);
-    QTest::qWait(200);  // on the screen
-    {
-      const LineWait exchange;  // the click waits behind it
-      QueueClick(button);
-      PumpQuietly();
-      SetButtonCaption(c.button, c.now);
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(button->text(), c.now);
-    EXPECT_TRUE(mainWindow().log_box->lines().contains(StaleClickLine(c.shown, c.now)))
-        << mainWindow().log_box->lines().join('\n').toStdString();
-  }
-  EXPECT_EQ(verifies, 0);
-  EXPECT_EQ(chains, 0);
-  // Shown for a while, the caption is what a click means.
-  QTest::qWait(200);
-  QueueClick(Button(10).caption);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(verifies, 1);
 }
 
 TEST_F(MainWindowTest, ExcelSaveHandsTheExportToTimer1) {
@@ -286,7 +188,7 @@ namespace {
 // refused rather than run inside it.
 TEST(OperationGate, WhatARunningOperationLetsThrough) {
   const std::vector<int> none, monitor{kStripModbus}, resumedMonitor{kStripModbus, kStripSync},
-      calibration{8}, qcTest{10}, exportTick{19}, tableWrite{6}, tableClear{7}, monitorAndGetAdc{kStripModbus, 13};
+      calibration{8}, qcTest{10}, exportTick{19};
   const struct {
     std::vector<int> running;
     int control;
@@ -300,10 +202,7 @@ TEST(OperationGate, WhatARunningOperationLetsThrough) {
       {calibration, kStripModbus, false, false},
       {calibration, kStripExit, false, true},
       {calibration, 14, false, true},       // "Shift Peak" only redraws
-      {qcTest, 10, true, true},             // "TESTING." on its own button: the stop
-      {tableWrite, 6, false, false},        // a second "Write" inside the first
-      {tableClear, 7, false, false},
-      {monitorAndGetAdc, kStripModbus, false, true},  // the link's own "Stop"
+      {qcTest, 10, false, true},            // a click on its own button is its stop
       {monitor, kStripSync, false, true},   // "Stop Sync"
       {monitor, kStripModbus, false, true}, // disconnect
       {resumedMonitor, kStripSync, false, true},
@@ -311,12 +210,7 @@ TEST(OperationGate, WhatARunningOperationLetsThrough) {
       {monitor, 13, false, true},           // "Get ADC" takes the line over
       {monitor, 20, false, true},           // so does "Monitor"
       {monitor, 8, false, false},           // a calibration inside the monitor's pause
-      {monitor, 12, false, true},           // product data between two of its exchanges
-      {monitor, 21, false, true},           // "Reset"
-      {monitor, 22, false, true},           // "Research"
-      {calibration, 12, false, false},      // not inside a calibration
-      {monitor, kAccessDialog, false, false},  // its rebuild closes the lines
-      {none, kAccessDialog, false, true},
+      {monitor, 12, false, false},          // product data between its requests
       {monitor, kStripHart, false, false},
       {exportTick, 8, false, false},        // nothing inside the export's long wait
       {exportTick, 19, true, true},

@@ -2,27 +2,41 @@
 // exchange's end and is then let through only if the running operation
 // allows it; a tick that needs a line waits for the exchange on it. Input
 // comes as the platform delivers it, into the window system's queue.
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
 #include "app/dispatch/operation_gate.h"
 #include "app/dispatch/operations.h"
 #include "connection/control/link_objects.h"
-#include "connection/display/monitor_display.h"
-#include "link/register_map.h"
 #include "link/fast_mode.h"
 #include "link/wait.h"
 #include "procedures/procedure_state.h"
 #include "tests/connection/bench_fixture.h"
 #include "tests/procedures/procedure_fixture.h"
-#include "tests/support/queued_input.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
 
 namespace tavro::test {
 namespace {
+
+// A press and a release of the left button on `widget`, queued as the
+// platform queues them.
+void QueueClick(QWidget* widget) {
+  QWindow* window = widget->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPointF local = widget->mapTo(widget->window(), QPointF(widget->width() / 2.0, widget->height() / 2.0));
+  const QPointF global = widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0));
+  using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+  QWindowSystemInterface::handleMouseEvent<Delivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Delivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+}
 
 // While the live monitor waits for a reply, the operator clicks "Write"
 // (one table entry): nothing happens in the middle of the read, and once it
@@ -32,7 +46,11 @@ TEST_F(ConnectionBenchTest, AClickDuringAMonitorReadStartsNoNestedExchange) {
   SetFastMode(false);  // reads that last their silence, long enough to click in
   Build();
   ClickableLabel* write = Button(6).caption;
-  ShowPageOf(*form, write);
+  for (ClickableLabel* tab : form->build()->main_page->tab_captions) {
+    if (write->isVisible()) break;
+    tab->click();
+  }
+  ASSERT_TRUE(write->isVisible());
   SetFieldText(59, "0");
   SetFieldText(60, "300");
   mainWindow().id_field->setText(QStringLiteral("1"));
@@ -68,54 +86,6 @@ TEST_F(ConnectionBenchTest, AClickDuringAMonitorReadStartsNoNestedExchange) {
   EXPECT_EQ(stats.discardedBytes, 0u);
   EXPECT_EQ(stats.replies, stats.frames);
   EXPECT_EQ((stats.frames - 1) % 4, 0u);  // the probe and whole passes
-}
-
-// Connected, the monitor running, the operator types a product name and
-// presses "產品日期及序號寫入" in the middle of a read: the product data is
-// written between two of the monitor's exchanges, as the design writes it
-// in the monitor's wait, and the monitor goes on. Every request on the line
-// is whole and answered.
-TEST_F(ConnectionBenchTest, TheProductDataIsWrittenBetweenTwoOfTheMonitorsExchanges) {
-  SetFastMode(false);  // reads that last their silence, long enough to click in
-  Build();
-  ClickableLabel* write = Button(12).caption;
-  ASSERT_NO_FATAL_FAILURE(ShowPageOf(*form, write));
-  mainWindow().id_field->setText(QStringLiteral("1"));
-  bool typed = false;
-  bool queued = false;
-  QTimer poke;
-  poke.setInterval(2);
-  QObject::connect(&poke, &QTimer::timeout, [&] {
-    if (!typed || queued || !LineWaitInProgress() || !transmitterLink().IsOpen()) return;
-    queued = true;
-    QueueClick(write);
-  });
-  poke.start();
-  script.When("the first pass shown: a product name typed", Shown(1, 1), [&typed] {
-    SetFieldText(kProductNameField, QStringLiteral("TDR-9"));
-    typed = true;
-  });
-  script.When("two more passes shown", Shown(1, 3), [] { Click(kSyncButton); });
-  script.Start();
-  transmitter().ClearWrites();
-  Click(kModbusButton);
-  poke.stop();
-  EXPECT_TRUE(script.Pending().empty());
-  EXPECT_TRUE(queued);
-  const QStringList log = mainWindow().log_box->lines();
-  EXPECT_FALSE(log.contains(QString::fromLatin1(kBusyLine))) << log.join('\n').toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("寫入產品型號:TDR-9"))) << log.join('\n').toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("***************寫入產品資料完成**************")));
-  std::vector<uint16_t> written;
-  for (const sim::RegisterWrite& w : transmitter().Writes()) written.push_back(w.first);
-  EXPECT_EQ(written, (std::vector<uint16_t>{reg::productText1, reg::productText2, reg::productText3,
-                                            reg::commitFlag1, reg::commitFlag0}));
-  EXPECT_TRUE(messages->messages.empty());
-  const sim::PortStats stats = bench->Stats(sim::Device::kTransmitter);
-  EXPECT_EQ(stats.discardedBytes, 0u);
-  EXPECT_EQ(stats.replies, stats.frames);
-  // The probe, whole passes and the five writes.
-  EXPECT_EQ((stats.frames - 1 - 5) % 4, 0u);
 }
 
 class HeldTickTest : public ProcedureBenchTest {

@@ -7,12 +7,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
 #include <thread>
-
-#include "app/shell/startup.h"
-#include "link/clock.h"
 
 namespace tavro {
 namespace {
@@ -20,7 +15,6 @@ namespace {
 class UiThreadHooks : public ::testing::Test {
  protected:
   void TearDown() override {
-    RemoveQuietPump();
     SetMessageHandler(nullptr);
     SetEventPump(nullptr);
     SetProgressStep(nullptr);
@@ -62,41 +56,6 @@ TEST_F(UiThreadHooks, FromAnotherThreadMessagesAndStepsAreHandedOverAndThePumpIs
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(pumps, 1);
-}
-
-// A message that comes while the window is inside an exchange waits for
-// its end: a box's own loop would hold the exchange, and the ticks behind
-// it, until someone pressed OK (overnight: the monitor log logs nothing).
-TEST_F(UiThreadHooks, AMessageThatComesInsideAnExchangeIsShownWhenItEnds) {
-  using namespace std::chrono_literals;
-  InstallQuietPump();
-  bool insideAnExchange = false;
-  SetMessageHandler(HandedToUiThread([&](const std::string& text) {
-    shown.push_back(text);
-    insideAnExchange = insideAnExchange || LineWaitInProgress();
-  }));
-  const struct {
-    std::string name;
-    std::function<void()> send;  // from another thread
-  } cases[] = {
-      {"a worker's message", [] { ShowMessage("寫入失敗"); }},
-      {"a message of a handler the exchange serves",
-       [] { QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ShowMessage("寫入失敗"); }, Qt::QueuedConnection); }},
-  };
-  for (const auto& c : cases) {
-    shown.clear();
-    insideAnExchange = false;
-    std::thread sender([&c] {
-      std::this_thread::sleep_for(30ms);
-      c.send();
-    });
-    clock::Sleep(200);  // a plain sleep between two commands, quietly served
-    sender.join();
-    EXPECT_TRUE(shown.empty()) << c.name;
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shown, std::vector<std::string>{"寫入失敗"}) << c.name;
-    EXPECT_FALSE(insideAnExchange) << c.name;
-  }
 }
 
 }  // namespace

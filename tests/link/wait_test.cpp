@@ -63,32 +63,6 @@ TEST_F(Wait, StepsAreWholeTensAndTheWaitSleepsWithoutHooks) {
   EXPECT_GE(MsSince(start), 200.0);
 }
 
-// A wait lasts the time asked for, below one slice and past its last whole
-// slice too; the window is served throughout, and the progress steps once
-// per whole slice.
-TEST_F(Wait, AWaitLastsTheTimeAskedForWithAStepPerWholeSlice) {
-  const struct {
-    int ms;
-    int pumps;
-    int steps;
-  } cases[] = {{1, 1, 0}, {5, 1, 0}, {9, 1, 0}, {10, 1, 1}, {15, 2, 1}, {25, 3, 2}, {99, 10, 9}};
-  for (const auto& c : cases) {
-    std::vector<double> samples;
-    for (int i = 0; i < 5; ++i) {
-      int pumps = 0;
-      int steps = 0;
-      SetEventPump([&] { ++pumps; });
-      SetProgressStep([&] { ++steps; });
-      const auto start = SteadyClock::now();
-      WaitWithProgress(c.ms);
-      samples.push_back(MsSince(start));
-      EXPECT_EQ(pumps, c.pumps) << c.ms << " ms";
-      EXPECT_EQ(steps, c.steps) << c.ms << " ms";
-    }
-    EXPECT_TRUE(WithinTiming(samples, {static_cast<double>(c.ms), c.ms + 3.0, c.ms + 150.0})) << c.ms << " ms";
-  }
-}
-
 TEST_F(Wait, TimeSpentInTheHooksAddsToTheWait) {
   // Handlers run by the pump lengthen the wait; the sleeps do not shrink
   // to make up for them.

@@ -234,36 +234,5 @@ TEST_F(CurrentCalibrationTest, OneButtonRunChainsAndStopsOnItsButton) {
   for (int k = 13; k <= 19; ++k) EXPECT_FALSE(Button(k).caption->isEnabled()) << k;
 }
 
-// Button 11 with the link closed: the calibration refuses to start, and the
-// buttons read as before, so the next plain "Auto" is the calibration alone,
-// no chain.
-TEST_F(CurrentCalibrationTest, ARefusedOneButtonStartLeavesAutoAlone) {
-  OpenStagePort();
-  SetFieldText(54, "3000");
-  SetFieldText(55, "300");
-  SetFieldText(56, "800");
-  SetFieldText(57, "500");
-  SetFieldText(59, "1");
-  SetFieldText(60, "300");
-  SetFieldText(61, "250");
-  SetFieldText(62, "500");
-  Pick(17, 0);
-  std::vector<bool> echoButtons;
-  for (int k = 13; k <= 19; ++k) echoButtons.push_back(Button(k).caption->isEnabled());
-  transmitterLink().Close();
-  ClickButton(11);
-  EXPECT_EQ(messages->messages, std::vector<std::string>{"Device is not Connected!\n"});
-  EXPECT_EQ(Button(11).caption->text(), "懶人按鈕");
-  for (int k = 13; k <= 19; ++k) EXPECT_EQ(Button(k).caption->isEnabled(), echoButtons[k - 13]) << k;
-
-  OpenTransmitterLink();
-  ClickButton(8);
-  const QStringList lines = LogLines();
-  EXPECT_TRUE(lines.contains("校正完成!!!!!")) << lines.join('\n').toStdString();
-  EXPECT_FALSE(lines.contains("//====二次校正開始====================================//"));
-  EXPECT_FALSE(lines.contains("==>current  calibration  START!!!"));
-  EXPECT_EQ(Button(11).caption->text(), "懶人按鈕");
-}
-
 }  // namespace
 }  // namespace tavro::test

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -32,9 +30,7 @@
 #include "records/store/local_store.h"
 #include "reports/reports_state.h"
 #include "reports/workbook.h"
-#include "link/wait.h"
 #include "tests/procedures/qc_fixture.h"
-#include "tests/support/queued_input.h"
 #include "tests/records/records_fixture.h"
 #include "widgets/main_window_handles.h"
 #include "widgets/window_controls.h"
@@ -277,38 +273,6 @@ TEST_F(EchoCheckRunTest, AutoWithACurvePerPositionKeepsTheirMapWithItsRun) {
   shown->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(gone.isNull());
-}
-
-// The operator clicks "Running...." while the check reads the unit's curve:
-// the click comes between two chunks, while the button still reads so, and
-// stops the run. It never waits until the step is over to start a chain of
-// its own (refused then with "Device is not Connected!", the button left
-// reading "Running....", the next "Auto" running the whole chain).
-TEST_F(EchoCheckRunTest, AStopWhileTheCurveIsReadStopsTheRunAndStartsNoOther) {
-  ASSERT_TRUE(RunChain().startsWith("pass|"));  // the target where a run leaves it
-  ASSERT_NO_FATAL_FAILURE(MakeGolden());
-  ClickableLabel* oneButton = Button(11).caption;
-  ASSERT_NO_FATAL_FAILURE(ShowPageOf(*form, oneButton));
-  bool queued = false;
-  QTimer poke;
-  poke.setInterval(2);
-  QObject::connect(&poke, &QTimer::timeout, [&] {
-    if (queued || !LineWaitInProgress() || !echoState().EchoPort.IsOpen()) return;
-    queued = true;
-    QueueClick(oneButton);
-  });
-  poke.start();
-  OpenTransmitterLink();
-  ClickButton(11);
-  poke.stop();
-  ASSERT_TRUE(queued);
-  QTest::qWait(100);  // anything still waiting reaches the window
-  EXPECT_EQ(ButtonCaption(11), "懶人按鈕");
-  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
-  EXPECT_EQ(Sql("SELECT outcome || '|' || message FROM runs WHERE kind = 'one_button' ORDER BY rowid"),
-            (QStringList{"pass|", "stopped|echo check stopped"}));
-  EXPECT_EQ(LastEchoStep(), QStringList{"echo check||stopped"});
-  EXPECT_TRUE(LogHas("Echo check stopped")) << LogLines().join('\n').toStdString();
 }
 
 // A golden curve that does not load is no skip: the check could not be

@@ -11,7 +11,6 @@
 #include <memory>
 #include <set>
 
-#include "app/dispatch/operation_gate.h"
 #include "connection/control/link_objects.h"
 #include "link/register_map.h"
 #include "link/wait.h"
@@ -365,9 +364,7 @@ TEST_F(QcVerifyTest, AClickDuringAReportWriteStartsNoTestInsideIt) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(report->opens, 1);
   EXPECT_EQ(LogLines().filter("=======QC Verify Test!!=======").size(), 1);
-  // The second click is no stop (the button reads "Verify" again): refused
-  // while the stopped test still runs.
-  EXPECT_TRUE(LogHas(QString::fromLatin1(kBusyLine)));
+  EXPECT_TRUE(LogHas("The stopped run is still ending: press Verify again once it has ended"));
   EXPECT_TRUE(LogHas("Run Stop"));
   EXPECT_EQ(ButtonCaption(10), "Verify");
   EXPECT_FALSE(procedureState().meter_port.IsOpen());

@@ -35,7 +35,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   form.reset();
-  RemoveQuietPump();
+  SetQuietPump(nullptr);
   messages.reset();
   exeDir.reset();
   ResetProgramState();
